@@ -1,0 +1,33 @@
+#ifndef LISTINGWRITERS_H
+#define LISTINGWRITERS_H
+
+#include <wx/arrstr.h>
+#include <wx/defs.h>
+#include <wx/string.h>
+
+// What a writer needs to know besides the found file list: the main window's job settings.
+struct ListingSettings
+{
+    wxString outputFile;
+    wxString startFolder;
+    bool useFilespec = false;
+    wxString filespec;
+    int pdfOrientation = wxPORTRAIT;
+    wxString appTitle; // the program's name with its version, named in HTML and PDF reports
+
+    // The filespec as the report shows it: only when ticked and not empty.
+    bool HasFilespec() const { return useFilespec && !filespec.empty(); }
+};
+
+// The four report writers. Each takes the found file list (full paths, in search order, never
+// empty), writes the whole report and returns true; on failure it logs why, always ending with
+// "Error on output file: %s\n", and returns false.
+bool WriteCsvListing(const wxArrayString& files, const ListingSettings& settings);   // CsvListing.cpp
+bool WriteTextListing(const wxArrayString& files, const ListingSettings& settings);  // TextListing.cpp
+bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings);  // HtmlListing.cpp
+bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings);   // PdfListing.cpp
+
+// The failure path every writer ends on.
+void LogOutputFileError(const wxString& outputFile);
+
+#endif // LISTINGWRITERS_H

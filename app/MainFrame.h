@@ -1,0 +1,103 @@
+#ifndef MAINFRAME_H
+#define MAINFRAME_H
+
+#include <functional>
+#include <memory>
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/frame.h>
+#include <wx/string.h>
+
+class wxButton;
+class wxCheckBox;
+class wxCloseEvent;
+class wxKeyEvent;
+class wxNotificationMessage;
+class wxPanel;
+class wxShowEvent;
+class wxStaticText;
+class wxStdDialogButtonSizer;
+class wxTextCtrl;
+class wxUpdateUIEvent;
+struct ListingSettings;
+
+// The program's only window: a fixed-size form that gathers the job settings and runs the
+// listing job. Handlers gather settings and call the headless core; nothing here writes a report.
+//
+//   MainFrame.cpp             construction, layout, destruction
+//   MainFrameCommands.cpp     event table and window commands
+//   MainFramePreferences.cpp  remembered folders
+//   MainFrameListing.cpp      the EXECUTE job, the notification and the four writers
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    // The listing job (EXECUTE) and its completion notice.
+    void OnOK(wxCommandEvent& event);
+    void DoNotify(const wxString& message, int flags);
+
+    // The four writers: each takes the found file list and returns true when the report was written.
+    bool OutputFilesCSV(const wxArrayString& files);
+    bool OutputFilesTXT(const wxArrayString& files);
+    bool OutputFilesHTM(const wxArrayString& files);
+    bool OutputFilesPDF(const wxArrayString& files);
+
+    // The job's clock; tests replace it to check the long-run notice without waiting.
+    using Clock = std::function<wxDateTime()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+private:
+    bool CreateFrame();
+    void CreateControls();
+    bool LoadPreferences();
+    void SavePreferences();
+    ListingSettings CurrentListingSettings() const;
+
+    void OnStartBrowse(wxCommandEvent& event);
+    void OnOutputBrowse(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnShow(wxShowEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+
+public:
+    // Remembered folders (preferences).
+    wxString m_lastStartFolder;
+    wxString m_lastOutputFolder;
+
+    wxPanel* m_panel = nullptr;
+    wxButton* m_startBrowseButton = nullptr;
+    wxTextCtrl* m_startFolderText = nullptr;
+    wxCheckBox* m_subFoldersCheck = nullptr;
+    wxCheckBox* m_hiddenFilesCheck = nullptr;
+    wxCheckBox* m_filespecCheck = nullptr;
+    wxTextCtrl* m_filespecText = nullptr;
+    wxStaticText* m_filespecNote = nullptr;
+    wxButton* m_outputBrowseButton = nullptr;
+    wxTextCtrl* m_outputFileText = nullptr;
+    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
+    wxButton* m_executeButton = nullptr;
+    wxButton* m_quitButton = nullptr;
+
+    // Job settings.
+    wxString m_startFolder;
+    wxString m_outputFile;
+    std::unique_ptr<wxNotificationMessage> m_notification;
+    bool m_searchSubFolders = true;
+    bool m_includeHidden = true;
+    bool m_useFilespec = false;
+    wxString m_filespec;
+    int m_pdfOrientation = wxPORTRAIT;
+
+private:
+    Clock m_clock;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif // MAINFRAME_H

@@ -1,0 +1,2 @@
+// Placeholder until the GUI tests land.
+int main() { return 0; }

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+// The core runs without a display: the toolkit's base library is all it needs.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 1;
+    return RUN_ALL_TESTS();
+}
