@@ -65,8 +65,9 @@ public:
     };
     struct ChooserSeam
     {
-        std::function<ChooserReply(wxFileDialog&)> showFileDialog;
-        std::function<ChooserReply(wxDirDialog&)> showDirDialog;
+        std::function<ChooserReply(wxFileDialog& dialog)> showFileDialog;
+        // GTK's folder dialog does not tell the folder it starts in, so the seam is told.
+        std::function<ChooserReply(wxDirDialog& dialog, const wxString& startFolder)> showDirDialog;
     };
     // Installs the seam (an empty member: the toolkit's showing) and returns the one it replaces.
     static ChooserSeam SetChooserSeam(ChooserSeam seam);

@@ -28,10 +28,10 @@ twFileCommon::ChooserReply ShowFileDialog(wxFileDialog& dialog)
     return reply;
 }
 
-twFileCommon::ChooserReply ShowDirDialog(wxDirDialog& dialog)
+twFileCommon::ChooserReply ShowDirDialog(wxDirDialog& dialog, const wxString& startFolder)
 {
     if (const auto& show = InstalledSeam().showDirDialog)
-        return show(dialog);
+        return show(dialog, startFolder);
     twFileCommon::ChooserReply reply;
     reply.result = dialog.ShowModal();
     reply.path = dialog.GetPath();
@@ -83,7 +83,7 @@ int twFileCommon::SelectFolder(wxWindow* parent, wxString& folder, wxString titl
     const wxString start = wxDirExists(folder) ? folder : AppDocumentsFolder();
     wxDirDialog dialog(parent, title, start, wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize,
                        wxDirDialogNameStr);
-    const ChooserReply reply = ShowDirDialog(dialog);
+    const ChooserReply reply = ShowDirDialog(dialog, start);
     if (reply.result == wxID_OK)
         folder = reply.path;
     return reply.result;

@@ -55,7 +55,7 @@ MainFrame::MainFrame()
 MainFrame::~MainFrame()
 {
     // A preferences-save failure reported while the window closed must outlive the window.
-    if (m_notification && !m_keepNotificationOnClose)
+    if (m_notification && m_notificationShown && !m_keepNotificationOnClose)
         m_notification->Close();
     m_notification.reset();
 }
@@ -157,7 +157,12 @@ void MainFrame::CreateControls()
     Centre(wxBOTH);
 
     MakeBold({m_executeButton, m_quitButton}, m_executeButton->GetFont());
-    MakeBold({startBox, outputBox, specBox}, startBox->GetFont());
+    const wxFont normalFont = startBox->GetFont();
+    MakeBold({startBox, outputBox, specBox}, normalFont);
+    // Only the captions: GTK would pass a box's font on to the controls inside it.
+    for (const wxStaticBox* box : {startBox, outputBox, specBox})
+        for (wxWindow* control : box->GetChildren())
+            control->SetFont(normalFont);
 
     TransferDataToWindow();
 }

@@ -101,6 +101,8 @@ public:
 
 private:
     Clock m_clock;
+    // Set once DoNotify has shown the notification: only then can the window take it back.
+    bool m_notificationShown = false;
     // Set when closing reported a preferences-save failure: the notice must outlive the window.
     bool m_keepNotificationOnClose = false;
 

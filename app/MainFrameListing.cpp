@@ -4,6 +4,7 @@
 #include <wx/notifmsg.h>
 
 #include "app/ListingWriters.h"
+#include "app/MainApp.h"
 
 // The listing job lands here; until then EXECUTE does nothing.
 void MainFrame::OnOK(wxCommandEvent&) {}
@@ -29,6 +30,7 @@ ListingSettings MainFrame::CurrentListingSettings() const
     settings.useFilespec = m_useFilespec;
     settings.filespec = m_filespec;
     settings.pdfOrientation = m_pdfOrientation;
+    settings.appTitle = wxGetApp().m_appTitle;
     return settings;
 }
 

@@ -1,12 +1,23 @@
 #include "resources/Resources.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
+
 #include "resources/EmbeddedImages.h"
 
 wxBitmap ResourceBitmap(const wxString& name)
 {
-    for (const EmbeddedImage* image = g_embeddedImages; image->name; ++image)
-        if (name.CmpNoCase(image->name) == 0)
-            return wxBitmap::NewFromPNGData(image->data, image->size);
+    for (const EmbeddedImage* image = g_embeddedImages; image->name; ++image) {
+        if (name.CmpNoCase(image->name) != 0)
+            continue;
+        // Decoded here rather than through the toolkit's registered handlers, which need not
+        // include PNG.
+        wxMemoryInputStream stream(image->data, image->size);
+        wxPNGHandler decoder;
+        wxImage decoded;
+        return decoder.LoadFile(&decoded, stream, false) ? wxBitmap(decoded) : wxBitmap();
+    }
     return wxBitmap();
 }
 
