@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
-#include <wx/notifmsg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -46,7 +45,7 @@ MainFrame::MainFrame()
     const wxString& appName = wxGetApp().m_appName;
     SetIcon(ResourceIcon("programicon"));
     SetTitle(appName);
-    m_notification = std::make_unique<wxNotificationMessage>(appName, "message", this, wxICON_INFORMATION);
+    m_notification = std::make_unique<FrameNotification>(appName, "message", this, wxICON_INFORMATION);
     m_lastStartFolder = wxStandardPaths::Get().GetDocumentsDir();
     m_lastOutputFolder = m_lastStartFolder;
     LoadPreferences();
@@ -55,7 +54,7 @@ MainFrame::MainFrame()
 MainFrame::~MainFrame()
 {
     // A preferences-save failure reported while the window closed must outlive the window.
-    if (m_notification && m_notificationShown && !m_keepNotificationOnClose)
+    if (m_notification && m_notification->WasShown() && !m_keepNotificationOnClose)
         m_notification->Close();
     m_notification.reset();
 }

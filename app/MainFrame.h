@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/frame.h>
+#include <wx/notifmsg.h>
 #include <wx/string.h>
 
 class wxButton;
@@ -14,7 +15,6 @@ class wxCheckBox;
 class wxCloseEvent;
 class wxContextMenuEvent;
 class wxKeyEvent;
-class wxNotificationMessage;
 class wxPanel;
 class wxShowEvent;
 class wxStaticText;
@@ -22,6 +22,26 @@ class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class wxUpdateUIEvent;
 struct ListingSettings;
+
+// The window's desktop notification. It remembers whether it has been on screen: only then can
+// the window take it back when it closes (the toolkit refuses to close one never shown).
+class FrameNotification : public wxNotificationMessage
+{
+public:
+    using wxNotificationMessage::wxNotificationMessage;
+
+    // Stands in for the toolkit's Show, which is not virtual, to note the showing.
+    bool Show(int timeout = Timeout_Auto)
+    {
+        const bool shown = wxNotificationMessage::Show(timeout);
+        m_wasShown = m_wasShown || shown;
+        return shown;
+    }
+    bool WasShown() const { return m_wasShown; }
+
+private:
+    bool m_wasShown = false;
+};
 
 // The program's only window: a fixed-size form that gathers the job settings and runs the
 // listing job. Handlers gather settings and call the headless core; nothing here writes a report.
@@ -92,7 +112,7 @@ public:
     // Job settings.
     wxString m_startFolder;
     wxString m_outputFile;
-    std::unique_ptr<wxNotificationMessage> m_notification;
+    std::unique_ptr<FrameNotification> m_notification;
     bool m_searchSubFolders = true;
     bool m_includeHidden = true;
     bool m_useFilespec = false;
@@ -101,8 +121,6 @@ public:
 
 private:
     Clock m_clock;
-    // Set once DoNotify has shown the notification: only then can the window take it back.
-    bool m_notificationShown = false;
     // Set when closing reported a preferences-save failure: the notice must outlive the window.
     bool m_keepNotificationOnClose = false;
 

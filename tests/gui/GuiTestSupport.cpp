@@ -73,14 +73,13 @@ void Click(wxWindow* button)
     button->HandleWindowEvent(click);
 }
 
-void SetTick(wxWindow* checkBox, bool ticked)
+void SetTick(wxCheckBox* checkBox, bool ticked)
 {
-    auto* box = wxStaticCast(checkBox, wxCheckBox);
-    box->SetValue(ticked);
-    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    checkBox->SetValue(ticked);
+    wxCommandEvent click(wxEVT_CHECKBOX, checkBox->GetId());
     click.SetInt(ticked);
-    click.SetEventObject(box);
-    box->HandleWindowEvent(click);
+    click.SetEventObject(checkBox);
+    checkBox->HandleWindowEvent(click);
 }
 
 void TypeKey(int keyCode)
@@ -101,12 +100,18 @@ ExpectDialog<wxMessageDialog> ExpectMessageBox(int answer, MessageBoxSeen* seen)
     });
 }
 
+int ModalWatch::s_watching = 0;
+
 ModalWatch::ModalWatch(std::function<void(wxDialog&)> onOpen) : m_onOpen(std::move(onOpen))
 {
+    ++s_watching;
     Register();
 }
 
-ModalWatch::~ModalWatch() = default;
+ModalWatch::~ModalWatch()
+{
+    --s_watching;
+}
 
 int ModalWatch::Enter(wxDialog* dialog)
 {
@@ -125,6 +130,16 @@ void ModalWatch::Exit(wxDialog* dialog)
     const wxWindow* top = wxTheApp->GetTopWindow();
     closed.topWindowShown = top && top->IsShown();
     m_closed.push_back(closed);
+}
+
+int UnexpectedDialogGuard::Enter(wxDialog* dialog)
+{
+    if (ModalWatch::IsWatching())
+        return wxID_NONE;
+    const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+    ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\""
+                  << (box ? ": " + box->GetMessage() : wxString());
+    return wxID_CANCEL;
 }
 
 ScriptedChoosers::ScriptedChoosers()

@@ -16,6 +16,7 @@
 #include "Common/twxFileCommon.h"
 
 class MainFrame;
+class wxCheckBox;
 
 namespace gui_testing {
 
@@ -52,7 +53,7 @@ private:
 // Sends a click of the button to its window.
 void Click(wxWindow* button);
 // Ticks or clears a check box as a click would.
-void SetTick(wxWindow* checkBox, bool ticked);
+void SetTick(wxCheckBox* checkBox, bool ticked);
 // Types a key on the real keyboard of the test display (to whichever window has the focus).
 void TypeKey(int keyCode);
 
@@ -108,15 +109,28 @@ public:
     ~ModalWatch() override;
 
     const std::vector<Closed>& ClosedDialogs() const { return m_closed; }
+    static bool IsWatching() { return s_watching > 0; }
 
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
 
 private:
+    static int s_watching;
     std::function<void(wxDialog&)> m_onOpen;
     wxLongLong m_enteredAt;
     std::vector<Closed> m_closed;
+};
+
+// The last resort for a modal dialog that no test expects: fails the test and answers the dialog
+// with Cancel, so that it cannot block the run. Dialogs run freely while a ModalWatch lives.
+class UnexpectedDialogGuard : public wxModalDialogHook
+{
+public:
+    UnexpectedDialogGuard() { Register(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
 };
 
 // Scripted answers in place of the toolkit's choosers, installed while it lives; notes what each

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "app/MainApp.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/Screenshots.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         return 1;
     wxGetApp().RegisterIdentity();
     wxSetAssertHandler(FailTestOnAssert);
+    const gui_testing::UnexpectedDialogGuard dialogGuard;
 
     // scripts/screenshots.sh: gui_tests --screenshots=FOLDER photographs the windows instead.
     const wxString screenshots = "--screenshots=";

@@ -1,0 +1,133 @@
+#include "app/MainFrame.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/stdpaths.h>
+
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace gui_testing;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+
+namespace {
+
+wxString PathIn(const TempDir& tree, const std::string& relative)
+{
+    return wxString::FromUTF8(tree / relative);
+}
+
+void WritePreferencesFile(const std::string& text)
+{
+    std::filesystem::create_directories(PreferencesFolder().utf8_string());
+    std::ofstream(PreferencesFile().utf8_string()) << text;
+}
+
+// Closes the window the way QUIT does and waits until it is gone.
+void Quit(FrameUnderTest& frame)
+{
+    Click(frame->m_quitButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame.IsGone(); }));
+}
+
+TEST(Preferences, ClosingWritesBothFoldersAndTheNextStartReadsThemBack)
+{
+    RemovePreferences();
+    TempDir tree;
+    tree.MakeFolder("in");
+    tree.MakeFolder("out");
+    {
+        FrameUnderTest frame;
+        frame->Show();
+        ScriptedChoosers choosers;
+        choosers.AnswerFolder(wxID_OK, PathIn(tree, "in"));
+        Click(frame->m_startBrowseButton);
+        choosers.AnswerFile(wxID_OK, PathIn(tree, "out/list.csv"));
+        Click(frame->m_outputBrowseButton);
+        Quit(frame);
+    }
+    const std::string stored = ReadFileBytes(PreferencesFile().utf8_string());
+    EXPECT_NE(stored.find("[INIT]"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("LAST_PATHIN=" + tree / "in"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("LAST_PATHOUT=" + tree / "out"), std::string::npos) << stored;
+
+    FrameUnderTest next;
+    EXPECT_EQ(next->m_lastStartFolder, PathIn(tree, "in"));
+    EXPECT_EQ(next->m_lastOutputFolder, PathIn(tree, "out"));
+    EXPECT_TRUE(next->m_startFolder.empty()) << "the paths themselves are not remembered";
+    EXPECT_TRUE(next->m_outputFile.empty());
+}
+
+TEST(Preferences, StoredFoldersAreExpandedOrReplacedByDocumentsWhenGone)
+{
+    TempDir tree;
+    tree.MakeFolder("kept");
+    // The start folder names the tree through an environment reference.
+    setenv("DIRSCRIBE_TEST_TREE", tree.Path().c_str(), 1);
+    WritePreferencesFile("[INIT]\nLAST_PATHIN=${DIRSCRIBE_TEST_TREE}/kept\nLAST_PATHOUT=" + tree / "gone" + "\n");
+
+    FrameUnderTest frame;
+    EXPECT_EQ(frame->m_lastStartFolder, PathIn(tree, "kept"));
+    EXPECT_EQ(frame->m_lastOutputFolder, wxStandardPaths::Get().GetDocumentsDir());
+}
+
+TEST(Preferences, DeletedFoldersGiveWayToTheirNearestExistingAncestor)
+{
+    TempDir tree;
+    tree.MakeFolder("a/b/c");
+    tree.MakeFolder("x/y/z");
+    FrameUnderTest frame;
+    ScriptedChoosers choosers;
+    choosers.AnswerFolder(wxID_OK, PathIn(tree, "a/b/c"));
+    Click(frame->m_startBrowseButton);
+    choosers.AnswerFile(wxID_OK, PathIn(tree, "x/y/z/list.csv"));
+    Click(frame->m_outputBrowseButton);
+
+    std::filesystem::remove_all(tree / "a/b");
+    std::filesystem::remove_all(tree / "x/y");
+    choosers.AnswerFolder(wxID_CANCEL);
+    Click(frame->m_startBrowseButton);
+    choosers.AnswerFile(wxID_CANCEL);
+    Click(frame->m_outputBrowseButton);
+
+    ASSERT_EQ(choosers.FolderChoosers().size(), 2u);
+    EXPECT_EQ(choosers.FolderChoosers()[1].folder, PathIn(tree, "a"));
+    ASSERT_EQ(choosers.FileChoosers().size(), 2u);
+    EXPECT_EQ(choosers.FileChoosers()[1].folder, PathIn(tree, "x"));
+    EXPECT_EQ(choosers.FileChoosers()[1].fileName, "list.csv");
+}
+
+TEST(Preferences, FolderThatCannotBeCreatedIsReportedAndTheReportOutlivesTheWindow)
+{
+    RemovePreferences();
+    notification_server::CloseAll();
+    {
+        // An ordinary notice goes with the window.
+        FrameUnderTest frame;
+        frame->DoNotify("Execution complete.", wxICON_INFORMATION);
+        ASSERT_EQ(notification_server::LiveCount(), 1);
+        Quit(frame);
+        EXPECT_EQ(notification_server::LiveCount(), 0);
+    }
+
+    // A plain file where the preferences folder belongs: no one, not even root, can create it.
+    RemovePreferences();
+    std::ofstream(PreferencesFolder().utf8_string()) << "in the way";
+    {
+        FrameUnderTest frame;
+        frame->Show();
+        Quit(frame);
+    }
+    EXPECT_EQ(ReadFileBytes(PreferencesFolder().utf8_string()), "in the way");
+    EXPECT_EQ(notification_server::LiveCount(), 1) << "the report must still be on screen";
+    notification_server::CloseAll();
+    EXPECT_NE(notification_server::History().find("Unable to save preferences. (E2)"), std::string::npos)
+        << notification_server::History();
+    RemovePreferences();
+}
+
+} // namespace
