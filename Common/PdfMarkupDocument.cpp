@@ -1,5 +1,6 @@
 #include "Common/PdfMarkupDocument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -392,6 +393,15 @@ ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& p
             attribute->end_index = static_cast<guint>(span.end);
             pango_attr_list_insert(attributes.get(), attribute);
         }
+    }
+    // Pango gives a space the face of the next visible character: the indentation in front of a
+    // Japanese name would take the Japanese face and its wider spaces. It keeps the body face.
+    const size_t indentation = std::min(paragraph.text.find_first_not_of(' '), paragraph.text.size());
+    if (indentation > 0) {
+        PangoAttribute* bodyFaceOnly = pango_attr_fallback_new(FALSE);
+        bodyFaceOnly->start_index = 0;
+        bodyFaceOnly->end_index = static_cast<guint>(indentation);
+        pango_attr_list_insert(attributes.get(), bodyFaceOnly);
     }
     pango_layout_set_attributes(layout.get(), attributes.get());
     return layout;

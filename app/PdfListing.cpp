@@ -49,11 +49,8 @@ private:
 bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings)
 {
     PDFReportFile report(settings.outputFile, settings.pdfOrientation);
-    if (!report.IsOk()) {
-        twFileCommon::OpenFailedMessage(settings.outputFile);
-        LogOutputFileError(settings.outputFile);
-        return false;
-    }
+    if (!report.IsOk())
+        return ReportOpenFailed(settings.outputFile);
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
     wxString title = "Dirscribe";
     if (settings.HasFilespec())
