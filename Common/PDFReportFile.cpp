@@ -1,6 +1,5 @@
 #include "Common/PDFReportFile.h"
 
-#include <wx/defs.h>
 #include <wx/log.h>
 
 #include "Common/PdfMarkupDocument.h"

@@ -165,4 +165,18 @@ bool ShowsRed(const std::string& pdf)
     return false;
 }
 
+std::vector<wxString> HandOvers(const testing_support::LogCapture& log)
+{
+    const wxString separator = "\n=====================================\n";
+    std::vector<wxString> handOvers;
+    const auto& entries = log.Entries();
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        if (entries[i].level == wxLOG_Debug && entries[i].text == separator) {
+            handOvers.push_back(entries[i + 1].text);
+            ++i;
+        }
+    }
+    return handOvers;
+}
+
 } // namespace pdf_reading

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/string.h>
+
+#include "tests/support/TestSupport.h"
+
 // Reads produced PDF files with poppler's and qpdf's command-line tools.
 namespace pdf_reading {
 
@@ -44,8 +48,15 @@ std::string FirstPageReference(const std::string& pdf);
 // Whether page 1, rendered, shows any clearly red pixel.
 bool ShowsRed(const std::string& pdf);
 
+// What PDFReportFile handed to its mark-up writer, one text per hand-over, as its debug log shows.
+std::vector<wxString> HandOvers(const testing_support::LogCapture& log);
+
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kA4PortraitWidth = 210 * kPointsPerMm;
+constexpr double kEightSpaces = 8 * 0.2778 * 10; // the space of the 10-point face
+// A4 pages as pdfinfo gives their size.
+constexpr const char* kA4Portrait = "595.276 x 841.89 pts (A4)";
+constexpr const char* kA4Landscape = "841.89 x 595.276 pts (A4)";
 
 } // namespace pdf_reading
 

@@ -18,21 +18,6 @@ using testing_support::TempDir;
 
 namespace {
 
-// What the mark-up writer was handed, one text per hand-over, as the debug log shows it.
-std::vector<wxString> HandOvers(const LogCapture& log)
-{
-    const wxString separator = "\n=====================================\n";
-    std::vector<wxString> handOvers;
-    const auto& entries = log.Entries();
-    for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (entries[i].level == wxLOG_Debug && entries[i].text == separator) {
-            handOvers.push_back(entries[i + 1].text);
-            ++i;
-        }
-    }
-    return handOvers;
-}
-
 std::vector<wxString> HandOversOf(const std::function<void(PDFReportFile&)>& actions)
 {
     const TempDir dir;
@@ -140,7 +125,7 @@ TEST(PDFReportFile, DefaultReportIsOneA4PageWithItsTitleAndDisplayMode)
     ASSERT_TRUE(report.Save());
     EXPECT_FALSE(report.IsOk());
 
-    EXPECT_EQ(PageSizes(path), std::vector<std::string>{"595.276 x 841.89 pts (A4)"});
+    EXPECT_EQ(PageSizes(path), std::vector<std::string>{kA4Portrait});
     EXPECT_EQ(Text(path), "REPORT TITLE\n\f");
     const Word title = FindWord(Words(path), "REPORT");
     EXPECT_NEAR(title.left, 20 * kPointsPerMm, 0.5);
@@ -198,7 +183,7 @@ TEST(PDFReportFile, EveryPageHasTheOrientationGiven)
     {
         int orientation;
         const char* pageSize;
-    } cases[] = {{wxPORTRAIT, "595.276 x 841.89 pts (A4)"}, {wxLANDSCAPE, "841.89 x 595.276 pts (A4)"}};
+    } cases[] = {{wxPORTRAIT, kA4Portrait}, {wxLANDSCAPE, kA4Landscape}};
     for (const auto& c : cases) {
         const TempDir dir;
         const std::string path = dir / "report.pdf";

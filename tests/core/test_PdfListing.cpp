@@ -21,22 +21,6 @@ namespace {
 
 constexpr std::time_t kFixtureTime = 1700000000;
 const std::string kDate = "2023-11-14 22:13:20";
-constexpr double kEightSpaces = 8 * 0.2778 * 10; // the space of the 10-point face
-
-// What the mark-up writer was handed, one text per hand-over, as the debug log shows it.
-std::vector<std::string> HandOvers(const LogCapture& log)
-{
-    const wxString separator = "\n=====================================\n";
-    std::vector<std::string> handOvers;
-    const auto& entries = log.Entries();
-    for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (entries[i].level == wxLOG_Debug && entries[i].text == separator) {
-            handOvers.push_back(entries[i + 1].text.utf8_string());
-            ++i;
-        }
-    }
-    return handOvers;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -70,15 +54,15 @@ struct Tree
     }
 };
 
-std::string Heading(const std::string& text)
+wxString Heading(const std::string& text)
 {
-    return "<p align=\"left\"><font size=\"10\"><b>" + text + "</b></font></p>";
+    return wxString::FromUTF8("<p align=\"left\"><font size=\"10\"><b>" + text + "</b></font></p>");
 }
 
-std::string Entry(int level, const std::string& quotedName, const std::string& size,
-                  const std::string& close = "</p>")
+wxString Entry(int level, const std::string& quotedName, const std::string& size, const std::string& close = "</p>")
 {
-    return "<p>" + std::string(8 * level, ' ') + quotedName + ",\t" + size + ",\t" + kDate + "\n" + close;
+    return wxString::FromUTF8("<p>" + std::string(8 * level, ' ') + quotedName + ",\t" + size + ",\t" + kDate + "\n" +
+                              close);
 }
 
 } // namespace
@@ -100,7 +84,7 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
     EXPECT_TRUE(log.Errors().empty());
 
     // One whole paragraph per hand-over; the last entry keeps the two line breaks.
-    const std::vector<std::string> expected = {
+    const std::vector<wxString> expected = {
         "<p align=\"left\"><font size=\"18\"><b>Dirscribe</b></font></p>",
         Heading(tree.start),
         Entry(1, "\"R&amp;amp;D.txt\"", "22"),
@@ -192,7 +176,7 @@ TEST(PdfListing, TitleNamesTheFilespecInUse)
         const std::string pdf = tree.dir / "list.pdf";
         ASSERT_FALSE(HandOvers(log).empty());
         EXPECT_EQ(HandOvers(log).front(),
-                  "<p align=\"left\"><font size=\"18\"><b>" + std::string(c.titleMarkup) + "</b></font></p>");
+                  wxString("<p align=\"left\"><font size=\"18\"><b>") + c.titleMarkup + "</b></font></p>");
         EXPECT_EQ(Lines(Text(pdf)).front(), c.title);
         std::map<std::string, std::string> info = Info(pdf);
         EXPECT_EQ(info["Title"], c.title);
@@ -211,17 +195,17 @@ TEST(PdfListing, FiveHundredFilesFlowOverPagesOfTheChosenOrientation)
     {
         int orientation;
         const char* pageSize;
-    } cases[] = {{wxPORTRAIT, "595.276 x 841.89 pts (A4)"}, {wxLANDSCAPE, "841.89 x 595.276 pts (A4)"}};
+    } cases[] = {{wxPORTRAIT, kA4Portrait}, {wxLANDSCAPE, kA4Landscape}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageSize);
         LogCapture log;
         ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(c.orientation)));
 
         // Files only in the start folder: every paragraph starts with one indentation unit.
-        const std::vector<std::string> handOvers = HandOvers(log);
+        const std::vector<wxString> handOvers = HandOvers(log);
         ASSERT_EQ(handOvers.size(), 2u + 500u + 1u);
         for (size_t i = 2; i < 502; ++i)
-            EXPECT_EQ(handOvers[i].rfind("<p>        \"f", 0), 0u) << handOvers[i];
+            EXPECT_TRUE(handOvers[i].StartsWith("<p>        \"f")) << handOvers[i];
 
         const std::string pdf = tree.dir / "list.pdf";
         const std::vector<std::string> sizes = PageSizes(pdf);

@@ -21,7 +21,6 @@ namespace {
 constexpr double kLeft = 20 * kPointsPerMm;
 constexpr double kRight = kA4PortraitWidth - kLeft;
 constexpr double kLine = 4 * kPointsPerMm;
-constexpr double kEightSpaces = 8 * 0.2778 * 10; // the space of the 10-point face
 
 // A document set up like a report's body: margins of 20 mm and 15 mm, 10-point Helvetica,
 // lines of 4 mm. Saves it and returns the file's path.
@@ -207,8 +206,8 @@ TEST(PdfMarkupDocument, FlowsOverPagesOfTheChosenOrientation)
         double pageHeight;
         size_t linesPerPage; // between the top margin of 15 mm and the bottom margin of 20 mm
     } cases[] = {
-        {wxPORTRAIT, "595.276 x 841.89 pts (A4)", 297 * kPointsPerMm, 65},
-        {wxLANDSCAPE, "841.89 x 595.276 pts (A4)", 210 * kPointsPerMm, 43},
+        {wxPORTRAIT, kA4Portrait, 297 * kPointsPerMm, 65},
+        {wxLANDSCAPE, kA4Landscape, 210 * kPointsPerMm, 43},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageSize);
