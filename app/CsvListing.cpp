@@ -1,1 +1,26 @@
-// to be written
+#include "app/ListingWriters.h"
+
+#include "Common/twxFileCommon.h"
+#include "app/FileFacts.h"
+#include "app/ReportTextFile.h"
+
+bool WriteCsvListing(const wxArrayString& files, const ListingSettings& settings)
+{
+    ReportTextFile file(settings.outputFile);
+    if (!file.IsOpened())
+        return ReportOpenFailed(settings.outputFile);
+    file.WriteByteOrderMark();
+    if (file.Error())
+        return FinishReportFile(file, settings.outputFile);
+
+    const std::vector<std::string> rows = SortedLines(files, LineLayout::CsvRow);
+
+    wxString header = "Path,File Name,Date Modified,Size";
+    if (settings.HasFilespec())
+        header += ",Filespec:," + twFileCommon::QuoteField(settings.filespec);
+    file.Write(header + "\n");
+
+    for (auto row = rows.begin(); row != rows.end() && !file.Error(); ++row)
+        file.WriteUtf8(*row);
+    return FinishReportFile(file, settings.outputFile);
+}

@@ -1,1 +1,102 @@
-// to be written
+#include "app/FileSearch.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "app/NativeNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PendingFolder
+{
+    std::string bytes; // as the file system names it
+    wxString path;     // as the found paths show it
+};
+
+bool NameMatches(const wxString& name, const wxString& pattern, bool includeHidden)
+{
+    if (pattern.empty())
+        return includeHidden || !name.StartsWith(".");
+    // Without hidden files, a wildcard does not match a leading dot.
+    return wxMatchWild(pattern, name, !includeHidden);
+}
+
+void LogUnreadableFolder(const wxString& folder, const std::error_code& error)
+{
+    wxLogSysError(error.value(), "Cannot enumerate files in directory '%s'", folder);
+}
+
+wxString WithoutTrailingSeparators(wxString folder)
+{
+    while (folder.length() > 1 && folder.EndsWith("/"))
+        folder.RemoveLast();
+    return folder;
+}
+
+} // namespace
+
+std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& filespecPieces, int flags,
+                           wxArrayString& found)
+{
+    if (!(flags & wxDIR_FILES))
+        return 0;
+    const bool descend = (flags & wxDIR_DIRS) != 0;
+    const bool includeHidden = (flags & wxDIR_HIDDEN) != 0;
+    const wxArrayString patterns = filespecPieces.empty() ? wxArrayString(1, &wxEmptyString) : filespecPieces;
+
+    const wxString root = WithoutTrailingSeparators(startFolder);
+    const wxCharBuffer rootBytes = PathToBytes(root);
+    struct stat rootInfo;
+    if (root.empty() || stat(rootBytes, &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode))
+        return 0; // a start folder that is not there finds nothing, without a message
+
+    std::uint64_t total = 0;
+    std::vector<PendingFolder> pending{{std::string(rootBytes.data(), rootBytes.length()), root}};
+    while (!pending.empty()) {
+        const PendingFolder folder = std::move(pending.back());
+        pending.pop_back();
+
+        std::error_code error;
+        fs::directory_iterator entries(folder.bytes, error);
+        if (error) {
+            LogUnreadableFolder(folder.path, error);
+            continue;
+        }
+        const wxString prefix = folder.path.EndsWith("/") ? folder.path : folder.path + "/";
+        for (; entries != fs::directory_iterator(); entries.increment(error)) {
+            const fs::directory_entry& entry = *entries;
+            const fs::path fileName = entry.path().filename();
+            const std::string& nameBytes = fileName.native();
+            // The entry's type comes with the folder listing; only links cost a look at their target.
+            std::error_code typeError;
+            if (entry.is_symlink(typeError)) {
+                // A link to a folder is neither listed nor followed: a link loop cannot multiply the listing.
+                if (fs::is_directory(entry.path(), typeError))
+                    continue;
+            } else if (entry.is_directory(typeError)) {
+                if (descend && (includeHidden || nameBytes[0] != '.'))
+                    pending.push_back({entry.path().native(), prefix + PathFromBytes(nameBytes.c_str())});
+                continue;
+            }
+            const wxString name = PathFromBytes(nameBytes.c_str());
+            for (const wxString& pattern : patterns) {
+                if (NameMatches(name, pattern, includeHidden)) {
+                    found.Add(prefix + name);
+                    ++total;
+                }
+            }
+        }
+        if (error)
+            LogUnreadableFolder(folder.path, error);
+    }
+    return total;
+}

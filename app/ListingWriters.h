@@ -27,7 +27,14 @@ bool WriteTextListing(const wxArrayString& files, const ListingSettings& setting
 bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings);  // HtmlListing.cpp
 bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings);   // PdfListing.cpp
 
+class ReportTextFile;
+
 // The failure path every writer ends on.
 void LogOutputFileError(const wxString& outputFile);
+// The report file could not be opened: says so, then takes the failure path; returns false.
+bool ReportOpenFailed(const wxString& outputFile);
+// The end of a text report: true when every byte reached the disk and the file is closed;
+// otherwise takes the failure path and returns false.
+bool FinishReportFile(ReportTextFile& file, const wxString& outputFile);
 
 #endif // LISTINGWRITERS_H

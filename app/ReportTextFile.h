@@ -14,6 +14,10 @@ class ReportTextFile
 public:
     // Opens the file for writing; on failure the toolkit logs the system error and IsOpened() is false.
     explicit ReportTextFile(const wxString& path);
+    // A file already in error is closed quietly: its failure has been reported once.
+    ~ReportTextFile();
+    ReportTextFile(const ReportTextFile&) = delete;
+    ReportTextFile& operator=(const ReportTextFile&) = delete;
 
     bool IsOpened() const { return m_file.IsOpened(); }
     bool Error() const;

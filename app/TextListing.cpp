@@ -1,1 +1,50 @@
-// to be written
+#include "app/ListingWriters.h"
+
+#include "app/FileFacts.h"
+#include "app/FolderOutline.h"
+#include "app/ReportTextFile.h"
+
+namespace {
+
+// The outline as indented text: one tab per level, an empty line after every heading and entry.
+class TextOutline : public OutlineRenderer
+{
+public:
+    explicit TextOutline(ReportTextFile& file) : m_file(file) {}
+
+    void Heading(int level, const wxString& folderName) override
+    {
+        m_file.Write(wxString(level, '\t') + folderName + "\n\n");
+    }
+    void Entry(int level, const wxString& entryText) override
+    {
+        m_file.Write(wxString(level, '\t') + entryText + "\n");
+    }
+    bool InError() const override { return m_file.Error(); }
+
+private:
+    ReportTextFile& m_file;
+};
+
+} // namespace
+
+bool WriteTextListing(const wxArrayString& files, const ListingSettings& settings)
+{
+    ReportTextFile file(settings.outputFile);
+    if (!file.IsOpened())
+        return ReportOpenFailed(settings.outputFile);
+    file.WriteByteOrderMark();
+    if (file.Error())
+        return FinishReportFile(file, settings.outputFile);
+
+    wxString header;
+    if (settings.HasFilespec())
+        header = "Search Filespec: " + settings.filespec + "\n\n";
+    file.Write(header + settings.startFolder + "\n\n");
+    if (file.Error())
+        return FinishReportFile(file, settings.outputFile);
+
+    TextOutline outline(file);
+    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), outline);
+    return FinishReportFile(file, settings.outputFile);
+}
