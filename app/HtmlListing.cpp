@@ -41,24 +41,16 @@ private:
     HTMLReportFile& m_report;
 };
 
-bool Failed(const wxString& outputFile)
-{
-    LogOutputFileError(outputFile);
-    return false;
-}
-
 } // namespace
 
 bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings)
 {
     HTMLReportFile report(settings.outputFile);
-    if (!report.m_file.IsOpened()) {
-        twFileCommon::OpenFailedMessage(settings.outputFile);
-        return Failed(settings.outputFile);
-    }
+    if (!report.m_file.IsOpened())
+        return ReportOpenFailed(settings.outputFile);
     report.m_file.WriteByteOrderMark();
     if (report.m_file.Error())
-        return Failed(settings.outputFile);
+        return FinishReportFile(report.m_file, settings.outputFile);
 
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
     wxString title = "Dirscribe";
@@ -69,17 +61,15 @@ bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& setting
     report.WriteHeader("#ffffff");
     report.WriteHeading(EscapeMarkup(settings.startFolder), wxString());
     if (report.m_file.Error())
-        return Failed(settings.outputFile);
+        return FinishReportFile(report.m_file, settings.outputFile);
 
     HtmlOutlineRenderer renderer(report);
     WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), renderer);
+    // A failed report is left without its end.
     if (report.m_file.Error())
-        return Failed(settings.outputFile);
+        return FinishReportFile(report.m_file, settings.outputFile);
 
     report.WriteLineBreaks();
     report.EndDocument();
-    // The last writes, the flush and the close all decide whether the report reached the disk.
-    if (report.m_file.Error() || !report.m_file.Flush() || !report.m_file.Close())
-        return Failed(settings.outputFile);
-    return true;
+    return FinishReportFile(report.m_file, settings.outputFile);
 }
