@@ -6,9 +6,11 @@
 
 namespace {
 
-// Bytes that are not valid UTF-8 become U+F700 + byte and convert back to the same byte.
-constexpr wxChar kOddByteFirst = 0xF780;
-constexpr wxChar kOddByteLast = 0xF7FF;
+// The toolkit's converter holds a byte that is not valid UTF-8 as U+100000 + byte (a private-use
+// character) and converts it back to the same byte.
+constexpr wxUint32 kOddByteBase = 0x100000;
+constexpr wxUint32 kOddByteFirst = kOddByteBase + 0x80;
+constexpr wxUint32 kOddByteLast = kOddByteBase + 0xFF;
 
 const wxMBConv& NameConverter()
 {
@@ -36,7 +38,7 @@ wxString VisibleName(const wxString& name)
     wxString visible;
     for (const wxUniChar c : name) {
         if (isOdd(c))
-            visible += wxString::Format("\\x%02X", static_cast<unsigned>(c.GetValue() - 0xF700));
+            visible += wxString::Format("\\x%02X", static_cast<unsigned>(c.GetValue() - kOddByteBase));
         else
             visible += c;
     }

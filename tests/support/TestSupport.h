@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,5 +73,11 @@ bool RunningAsRoot();
 bool RunUnprivileged(const std::function<void()>& body);
 
 } // namespace testing_support
+
+// Lets test failures show texts instead of character codes.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 #endif // TESTSUPPORT_H

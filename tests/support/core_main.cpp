@@ -1,9 +1,15 @@
+#include <cstdlib>
+#include <ctime>
+
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
 // The core runs without a display: the toolkit's base library is all it needs.
 int main(int argc, char** argv)
 {
+    // Report dates are local times: fix the zone so that expected bytes hold everywhere.
+    setenv("TZ", "UTC", 1);
+    tzset();
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer initializer;
     if (!initializer.IsOk())

@@ -1,0 +1,81 @@
+#include "app/FolderOutline.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Records the walk as "H<level> <name>" and "E<level> <entry>" lines.
+class RecordingOutline : public OutlineRenderer
+{
+public:
+    std::vector<std::string> events;
+    size_t failAfter = SIZE_MAX; // the renderer's file goes into error after this many events
+
+    void Heading(int level, const wxString& folderName) override
+    {
+        events.push_back("H" + std::to_string(level) + " " + folderName.utf8_string());
+    }
+    void Entry(int level, const wxString& entryText) override
+    {
+        events.push_back("E" + std::to_string(level) + " " + entryText.utf8_string());
+    }
+    bool InError() const override { return events.size() >= failAfter; }
+};
+
+std::string Line(const std::string& folder, const std::string& name)
+{
+    return "\"" + folder + "\",\"" + name + "\",\t1,\t2023-11-14 22:13:20\n";
+}
+
+std::string Entry(int level, const std::string& name)
+{
+    return "E" + std::to_string(level) + " \"" + name + "\",\t1,\t2023-11-14 22:13:20\n";
+}
+
+TEST(FolderOutline, HeadingsFromTheFirstLevelAFolderDepartsAt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string start;
+        std::vector<std::pair<std::string, std::string>> files; // folder, name; already sorted
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"files only in the start folder", "/S", {{"/S", "a"}, {"/S", "b"}}, {Entry(1, "a"), Entry(1, "b")}},
+        {"a folder whose parent has no files", "/S", {{"/S/p/q", "x"}}, {"H1 p", "H2 q", Entry(3, "x")}},
+        {"from a/x to b/x", "/S", {{"/S/a/x", "1"}, {"/S/b/x", "2"}},
+         {"H1 a", "H2 x", Entry(3, "1"), "H1 b", "H2 x", Entry(3, "2")}},
+        {"from a/b to a/c", "/S", {{"/S/a/b", "1"}, {"/S/a/c", "2"}},
+         {"H1 a", "H2 b", Entry(3, "1"), "H2 c", Entry(3, "2")}},
+        {"from deep back up", "/S", {{"/S/a/b", "1"}, {"/S/c", "2"}},
+         {"H1 a", "H2 b", Entry(3, "1"), "H1 c", Entry(2, "2")}},
+        {"back to the start folder", "/S", {{"/S/a", "1"}, {"/S", "2"}}, {"H1 a", Entry(2, "1"), Entry(1, "2")}},
+        {"a folder not continued in sort order", "/S", {{"/S/A", "1"}, {"/S/A-x", "2"}, {"/S/A/B", "3"}},
+         {"H1 A", Entry(2, "1"), "H1 A-x", Entry(2, "2"), "H1 A", "H2 B", Entry(3, "3")}},
+        {"the root as start folder", "/", {{"/", "r"}, {"/etc", "e"}}, {Entry(1, "r"), "H1 etc", Entry(2, "e")}},
+        {"a start folder with a trailing separator", "/S/", {{"/S", "a"}, {"/S/t", "b"}},
+         {Entry(1, "a"), "H1 t", Entry(2, "b")}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        for (const auto& [folder, name] : c.files)
+            lines.push_back(Line(folder, name));
+        RecordingOutline outline;
+        WalkFolderOutline(wxString::FromUTF8(c.start), lines, outline);
+        EXPECT_EQ(outline.events, c.events) << c.what;
+    }
+}
+
+TEST(FolderOutline, StopsOnceTheFileIsInError)
+{
+    RecordingOutline outline;
+    outline.failAfter = 1; // the first heading fails
+    WalkFolderOutline("/S", {Line("/S/p/q", "x"), Line("/S/p/q", "y")}, outline);
+    // The failing heading still gets its entry; nothing follows it.
+    EXPECT_EQ(outline.events, (std::vector<std::string>{"H1 p", Entry(3, "x")}));
+}
+
+} // namespace
