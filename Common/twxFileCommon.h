@@ -1,10 +1,15 @@
 #ifndef TWXFILECOMMON_H
 #define TWXFILECOMMON_H
 
+#include <functional>
+
 #include <wx/arrstr.h>
+#include <wx/defs.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class wxDirDialog;
+class wxFileDialog;
 class wxWindow;
 
 // Stateless file and text services shared by the main window, the listing job and the report
@@ -48,6 +53,23 @@ public:
     // or the application documents folder for none, a relative folder or the root.
     static wxString NearestExistingFolder(wxString folder);
     static wxString AppDocumentsFolder();
+
+    // How the choosers put their dialogs before the user: the toolkit's modal showing unless a
+    // seam is installed. Tests install scripted answers, because a GTK folder dialog answered by
+    // a modal-dialog hook cannot hand back a chosen folder.
+    struct ChooserReply
+    {
+        int result = wxID_CANCEL;
+        wxString path;   // the chosen file or folder
+        wxString folder; // file chooser: the folder the file was chosen in
+    };
+    struct ChooserSeam
+    {
+        std::function<ChooserReply(wxFileDialog&)> showFileDialog;
+        std::function<ChooserReply(wxDirDialog&)> showDirDialog;
+    };
+    // Installs the seam (an empty member: the toolkit's showing) and returns the one it replaces.
+    static ChooserSeam SetChooserSeam(ChooserSeam seam);
 };
 
 #endif // TWXFILECOMMON_H

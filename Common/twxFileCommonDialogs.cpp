@@ -1,1 +1,90 @@
-// to be written
+// The services of twFileCommon that show a dialog: the overwrite question and the choosers.
+#include "Common/twxFileCommon.h"
+
+#include <utility>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "resources/Resources.h"
+
+namespace {
+
+twFileCommon::ChooserSeam& InstalledSeam()
+{
+    static twFileCommon::ChooserSeam seam;
+    return seam;
+}
+
+twFileCommon::ChooserReply ShowFileDialog(wxFileDialog& dialog)
+{
+    if (const auto& show = InstalledSeam().showFileDialog)
+        return show(dialog);
+    twFileCommon::ChooserReply reply;
+    reply.result = dialog.ShowModal();
+    reply.path = dialog.GetPath();
+    reply.folder = dialog.GetDirectory();
+    return reply;
+}
+
+twFileCommon::ChooserReply ShowDirDialog(wxDirDialog& dialog)
+{
+    if (const auto& show = InstalledSeam().showDirDialog)
+        return show(dialog);
+    twFileCommon::ChooserReply reply;
+    reply.result = dialog.ShowModal();
+    reply.path = dialog.GetPath();
+    return reply;
+}
+
+} // namespace
+
+twFileCommon::ChooserSeam twFileCommon::SetChooserSeam(ChooserSeam seam)
+{
+    return std::exchange(InstalledSeam(), std::move(seam));
+}
+
+int twFileCommon::ConfirmOverwrite(wxWindow* parent, wxString path)
+{
+    wxString message = "File already exists";
+    message += path.empty() ? wxString("!") : ":\n\n" + path;
+    message += "\n\nDo you want to Overwrite the file?\n";
+    wxMessageDialog box(parent, message, "Warning", wxYES_NO | wxICON_WARNING);
+    box.SetIcon(ResourceIcon("programicon"));
+    return box.ShowModal();
+}
+
+int twFileCommon::SelectOutputFile(wxWindow* parent, wxString wildcard, wxString& folder, wxString& path,
+                                   wxString& extension, wxString title)
+{
+    const wxString defaultName = path.empty() ? wxString() : GetNamePart(path);
+    if (title.empty())
+        title = "Select Output File Name...";
+    wxFileDialog dialog(parent, title, NearestExistingFolder(folder), defaultName, wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        wxFileDialogNameStr);
+    dialog.SetFilterIndex(0);
+
+    const ChooserReply reply = ShowFileDialog(dialog);
+    if (reply.result != wxID_OK)
+        return reply.result;
+    path = reply.path;
+    extension = GetExtensionPart(path).Lower();
+    folder = reply.folder;
+    if (path.empty())
+        return wxID_CANCEL;
+    // An unwritable choice has been logged with its reason.
+    return CanWriteFile(wxFileName(path)) ? wxID_OK : wxID_CANCEL;
+}
+
+int twFileCommon::SelectFolder(wxWindow* parent, wxString& folder, wxString title)
+{
+    const wxString start = wxDirExists(folder) ? folder : AppDocumentsFolder();
+    wxDirDialog dialog(parent, title, start, wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize,
+                       wxDirDialogNameStr);
+    const ChooserReply reply = ShowDirDialog(dialog);
+    if (reply.result == wxID_OK)
+        folder = reply.path;
+    return reply.result;
+}

@@ -5,6 +5,32 @@
 #include "Common/twxFileCommon.h"
 #include "app/ReportTextFile.h"
 
+ReportFormat ReportFormatForExtension(const wxString& extension)
+{
+    if (extension == "pdf")
+        return ReportFormat::Pdf;
+    if (extension == "htm" || extension == "html")
+        return ReportFormat::Html;
+    if (extension == "csv")
+        return ReportFormat::Csv;
+    return ReportFormat::Text;
+}
+
+bool WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings)
+{
+    switch (format) {
+    case ReportFormat::Pdf:
+        return WritePdfListing(files, settings);
+    case ReportFormat::Html:
+        return WriteHtmlListing(files, settings);
+    case ReportFormat::Csv:
+        return WriteCsvListing(files, settings);
+    case ReportFormat::Text:
+        break;
+    }
+    return WriteTextListing(files, settings);
+}
+
 void LogOutputFileError(const wxString& outputFile)
 {
     wxLogError("Error on output file: %s\n", outputFile);

@@ -19,6 +19,17 @@ struct ListingSettings
     bool HasFilespec() const { return useFilespec && !filespec.empty(); }
 };
 
+// The report formats, chosen by the output file's extension compared exactly (case-sensitive):
+// "pdf", "htm" or "html", "csv"; every other extension, none included, gives plain text.
+enum class ReportFormat
+{
+    Pdf,
+    Html,
+    Csv,
+    Text
+};
+ReportFormat ReportFormatForExtension(const wxString& extension);
+
 // The four report writers. Each takes the found file list (full paths, in search order, never
 // empty), writes the whole report and returns true; on failure it logs why, always ending with
 // "Error on output file: %s\n", and returns false.
@@ -26,6 +37,8 @@ bool WriteCsvListing(const wxArrayString& files, const ListingSettings& settings
 bool WriteTextListing(const wxArrayString& files, const ListingSettings& settings);  // TextListing.cpp
 bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings);  // HtmlListing.cpp
 bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings);   // PdfListing.cpp
+// The writer of the format.
+bool WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings);
 
 class ReportTextFile;
 

@@ -1,1 +1,163 @@
-// to be written
+#include "app/MainFrame.h"
+
+#include <initializer_list>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/intl.h>
+#include <wx/notifmsg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+#include <wx/valgen.h>
+#include <wx/valtext.h>
+
+#include "app/MainApp.h"
+#include "app/WindowIds.h"
+#include "resources/Resources.h"
+
+namespace {
+
+// A group box on the panel; its controls are children of the box.
+wxStaticBoxSizer* AddGroup(wxWindow* panel, wxSizer* content, const wxString& caption, int orientation)
+{
+    auto* group = new wxStaticBoxSizer(
+        new wxStaticBox(panel, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, 0), orientation);
+    content->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    return group;
+}
+
+void MakeBold(std::initializer_list<wxWindow*> windows, wxFont font)
+{
+    font.MakeBold();
+    for (wxWindow* window : windows)
+        window->SetFont(font);
+}
+
+} // namespace
+
+MainFrame::MainFrame()
+{
+    if (!CreateFrame())
+        return;
+    const wxString& appName = wxGetApp().m_appName;
+    SetIcon(ResourceIcon("programicon"));
+    SetTitle(appName);
+    m_notification = std::make_unique<wxNotificationMessage>(appName, "message", this, wxICON_INFORMATION);
+    m_lastStartFolder = wxStandardPaths::Get().GetDocumentsDir();
+    m_lastOutputFolder = m_lastStartFolder;
+    LoadPreferences();
+}
+
+MainFrame::~MainFrame()
+{
+    // A preferences-save failure reported while the window closed must outlive the window.
+    if (m_notification && !m_keepNotificationOnClose)
+        m_notification->Close();
+    m_notification.reset();
+}
+
+wxString MainFrame::AboutItemLabel()
+{
+    return "&About " + wxGetApp().m_appName + "...";
+}
+
+bool MainFrame::CreateFrame()
+{
+    // The default frame style without a resize border and a maximise box: the form has a fixed size.
+    const long style = wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCAPTION | wxCLIP_CHILDREN;
+    if (!Create(nullptr, wxID_ANY, wxGetApp().m_appName, wxDefaultPosition, wxDefaultSize, style, "frame"))
+        return false;
+    SetExtraStyle(0);
+    CreateControls();
+
+#ifdef __WXMSW__
+    if (wxMenu* systemMenu = MSWGetSystemMenu()) {
+        systemMenu->AppendSeparator();
+        systemMenu->Append(ID_SYSMENU_ABOUT, AboutItemLabel());
+    }
+#endif
+    // Elsewhere there is no window system menu: the About item is on the form's context menu
+    // and on F1 (MainFrameCommands.cpp), which send the same command.
+    return true;
+}
+
+void MainFrame::CreateControls()
+{
+    SetSizeHints(500, -1);
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    panelSizer->Add(content, 0, wxEXPAND | wxALL, 10);
+
+    wxStaticBoxSizer* startGroup = AddGroup(m_panel, content, _("Start Folder:"), wxHORIZONTAL);
+    wxStaticBox* startBox = startGroup->GetStaticBox();
+    m_startBrowseButton = new wxButton(startBox, ID_START_BROWSE, _("Browse..."));
+    startGroup->Add(m_startBrowseButton, 0, wxALL, 5);
+    m_startFolderText = new wxTextCtrl(startBox, wxID_ANY, wxString(), wxDefaultPosition,
+                                       wxDefaultSize, wxTE_READONLY);
+    startGroup->Add(m_startFolderText, 1, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* specGroup = AddGroup(m_panel, content, _("Specifications:"), wxVERTICAL);
+    wxStaticBox* specBox = specGroup->GetStaticBox();
+    m_subFoldersCheck = new wxCheckBox(specBox, wxID_ANY, _("search in sub-folders"), wxDefaultPosition,
+                                       wxDefaultSize, 0, wxGenericValidator(&m_searchSubFolders));
+    specGroup->Add(m_subFoldersCheck, 1, wxALL, 5);
+    m_hiddenFilesCheck = new wxCheckBox(specBox, wxID_ANY, _("include hidden files"), wxDefaultPosition,
+                                        wxDefaultSize, 0, wxGenericValidator(&m_includeHidden));
+    specGroup->Add(m_hiddenFilesCheck, 1, wxALL, 5);
+
+    auto* filespecRow = new wxFlexGridSizer(0, 2, 0, 0);
+    filespecRow->AddGrowableCol(1, 0);
+    filespecRow->SetFlexibleDirection(wxBOTH);
+    filespecRow->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    specGroup->Add(filespecRow, 1, wxEXPAND, 5);
+    m_filespecCheck = new wxCheckBox(specBox, wxID_ANY, _("matching this filespec:"), wxDefaultPosition,
+                                     wxDefaultSize, 0, wxGenericValidator(&m_useFilespec));
+    filespecRow->Add(m_filespecCheck, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_filespecText = new wxTextCtrl(specBox, ID_FILESPEC_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    0, wxTextValidator(wxFILTER_NONE, &m_filespec));
+    filespecRow->Add(m_filespecText, 0, wxALL | wxEXPAND | wxALIGN_CENTER_VERTICAL, 5);
+
+    m_filespecNote = new wxStaticText(
+        specBox, wxID_ANY,
+        _("     Note: multiple filespecs are allowed here, separated by semicolon, e.g. *.cpp;*.h"));
+    m_filespecNote->Wrap(-1);
+    specGroup->Add(m_filespecNote, 0, wxALL, 5);
+
+    wxStaticBoxSizer* outputGroup = AddGroup(m_panel, content, _("Output File:"), wxHORIZONTAL);
+    wxStaticBox* outputBox = outputGroup->GetStaticBox();
+    m_outputBrowseButton = new wxButton(outputBox, ID_OUTPUT_BROWSE, _("Browse..."));
+    outputGroup->Add(m_outputBrowseButton, 0, wxALL, 5);
+    m_outputFileText = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
+                                      wxDefaultSize, wxTE_READONLY);
+    outputGroup->Add(m_outputFileText, 1, wxALL | wxEXPAND, 5);
+
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    content->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    m_executeButton = new wxButton(m_panel, wxID_OK, "EXECUTE");
+    m_buttonSizer->AddButton(m_executeButton);
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "QUIT");
+    m_buttonSizer->AddButton(m_quitButton);
+    m_buttonSizer->Realize();
+
+    m_panel->SetSizer(panelSizer, true);
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(m_panel, 1, wxEXPAND, 0);
+    SetSizer(frameSizer);
+    Layout();
+    frameSizer->Fit(this);
+    Centre(wxBOTH);
+
+    MakeBold({m_executeButton, m_quitButton}, m_executeButton->GetFont());
+    MakeBold({startBox, outputBox, specBox}, startBox->GetFont());
+
+    TransferDataToWindow();
+}

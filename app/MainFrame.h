@@ -12,6 +12,7 @@
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
+class wxContextMenuEvent;
 class wxKeyEvent;
 class wxNotificationMessage;
 class wxPanel;
@@ -54,6 +55,9 @@ private:
     void CreateControls();
     bool LoadPreferences();
     void SavePreferences();
+    // Writes the remembered folders; returns the failure to report, or an empty string.
+    wxString WritePreferences() const;
+    static wxString AboutItemLabel();
     ListingSettings CurrentListingSettings() const;
 
     void OnStartBrowse(wxCommandEvent& event);
@@ -64,6 +68,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
 
 public:
     // Remembered folders (preferences).
@@ -96,6 +101,8 @@ public:
 
 private:
     Clock m_clock;
+    // Set when closing reported a preferences-save failure: the notice must outlive the window.
+    bool m_keepNotificationOnClose = false;
 
     wxDECLARE_EVENT_TABLE();
 };
