@@ -63,13 +63,26 @@ using FontDescriptionPtr =
 using AttrListPtr = std::unique_ptr<PangoAttrList, Releaser<PangoAttrList, pango_attr_list_unref>>;
 using LayoutIterPtr = std::unique_ptr<PangoLayoutIter, Releaser<PangoLayoutIter, pango_layout_iter_free>>;
 
+// XML cannot hold control characters other than tab, line feed and carriage return, and a
+// file name on Linux can: they are shown as \xHH instead of spoiling the whole fragment.
+wxString WithVisibleControlCharacters(const wxString& markup)
+{
+    const auto forbidden = [](wxUniChar c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    if (std::none_of(markup.begin(), markup.end(), forbidden))
+        return markup;
+    wxString visible;
+    for (const wxUniChar c : markup)
+        visible += forbidden(c) ? wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(c.GetValue())) : wxString(c);
+    return visible;
+}
+
 // Parses one fragment of mark-up under a root element of its own. Whitespace is kept: the
 // leading spaces of a text are part of its layout. The parser's own complaints are not shown;
 // the caller falls back to plain text.
 bool ParseFragment(const wxString& markup, wxXmlDocument& document)
 {
     // The converted bytes belong to the string: it must outlive them.
-    const wxString wrapped = "<fragment>" + markup + "</fragment>";
+    const wxString wrapped = "<fragment>" + WithVisibleControlCharacters(markup) + "</fragment>";
     const wxScopedCharBuffer utf8 = wrapped.utf8_str();
     wxMemoryInputStream input(utf8.data(), utf8.length());
     wxLogNull quiet;

@@ -7,12 +7,6 @@
 
 namespace {
 
-// Ampersands first, so that the "&" of "&lt;" is not escaped again.
-wxString EscapeMarkup(const wxString& text)
-{
-    return twFileCommon::EscapeLessThan(twFileCommon::EscapeAmpersands(text));
-}
-
 wxString IndentStyle(int level)
 {
     return wxString::Format("margin-left:%iem;", 4 * level);
@@ -46,17 +40,11 @@ private:
 bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings)
 {
     HTMLReportFile report(settings.outputFile);
-    if (!report.m_file.IsOpened())
-        return ReportOpenFailed(settings.outputFile);
-    report.m_file.WriteByteOrderMark();
-    if (report.m_file.Error())
-        return FinishReportFile(report.m_file, settings.outputFile);
+    if (!StartReportFile(report.m_file, settings.outputFile))
+        return false;
 
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
-    wxString title = "Dirscribe";
-    if (settings.HasFilespec())
-        title += " - Filespec: " + settings.filespec;
-    report.m_title = EscapeMarkup(title);
+    report.m_title = EscapeMarkup(ReportTitle(settings));
     report.m_fileName = EscapeMarkup(report.m_fileName);
     report.WriteHeader("#ffffff");
     report.WriteHeading(EscapeMarkup(settings.startFolder), wxString());

@@ -31,6 +31,16 @@ bool WriteListing(ReportFormat format, const wxArrayString& files, const Listing
     return WriteTextListing(files, settings);
 }
 
+wxString ReportTitle(const ListingSettings& settings)
+{
+    return settings.HasFilespec() ? "Dirscribe - Filespec: " + settings.filespec : wxString("Dirscribe");
+}
+
+wxString EscapeMarkup(const wxString& text)
+{
+    return twFileCommon::EscapeLessThan(twFileCommon::EscapeAmpersands(text));
+}
+
 void LogOutputFileError(const wxString& outputFile)
 {
     wxLogError("Error on output file: %s\n", outputFile);
@@ -40,6 +50,17 @@ bool ReportOpenFailed(const wxString& outputFile)
 {
     twFileCommon::OpenFailedMessage(outputFile);
     LogOutputFileError(outputFile);
+    return false;
+}
+
+bool StartReportFile(ReportTextFile& file, const wxString& outputFile)
+{
+    if (!file.IsOpened())
+        return ReportOpenFailed(outputFile);
+    file.WriteByteOrderMark();
+    if (!file.Error())
+        return true;
+    FinishReportFile(file, outputFile);
     return false;
 }
 

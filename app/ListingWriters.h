@@ -42,10 +42,18 @@ bool WriteListing(ReportFormat format, const wxArrayString& files, const Listing
 
 class ReportTextFile;
 
+// The title of an HTML or PDF report: the program, and the filespec when one is in use.
+wxString ReportTitle(const ListingSettings& settings);
+// Text as mark-up shows it: every "&" escaped first, then every "<".
+wxString EscapeMarkup(const wxString& text);
+
 // The failure path every writer ends on.
 void LogOutputFileError(const wxString& outputFile);
 // The report file could not be opened: says so, then takes the failure path; returns false.
 bool ReportOpenFailed(const wxString& outputFile);
+// The start of a text report: true when the file is open and holds its byte-order mark;
+// otherwise the failure path has been taken.
+bool StartReportFile(ReportTextFile& file, const wxString& outputFile);
 // The end of a text report: true when every byte reached the disk and the file is closed;
 // otherwise takes the failure path and returns false.
 bool FinishReportFile(ReportTextFile& file, const wxString& outputFile);

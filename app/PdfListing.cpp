@@ -7,12 +7,6 @@
 
 namespace {
 
-// Every text that enters the mark-up, titles included.
-wxString EscapeMarkup(const wxString& text)
-{
-    return twFileCommon::EscapeLessThan(twFileCommon::EscapeAmpersands(text));
-}
-
 // Eight spaces per level.
 wxString Indented(int level, const wxString& text)
 {
@@ -52,10 +46,7 @@ bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings
     if (!report.IsOk())
         return ReportOpenFailed(settings.outputFile);
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
-    wxString title = "Dirscribe";
-    if (settings.HasFilespec())
-        title += " - Filespec: " + settings.filespec;
-    report.m_title = EscapeMarkup(title);
+    report.m_title = EscapeMarkup(ReportTitle(settings));
     report.WriteHeader();
     report.WriteHeading(EscapeMarkup(settings.startFolder));
 

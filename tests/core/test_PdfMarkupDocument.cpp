@@ -98,6 +98,7 @@ const MarkupCase kMarkupCases[] = {
      true, false},
     {"entities", {"<p>R&amp;D &lt;x&gt; &quot;q&quot; &#x65E5;&#26412;</p>"}, "R&D <x> \"q\" 日本", Align::Left, 10,
      false, false},
+    {"a control character in a name", {"<p>bell\x07.txt</p>"}, "bell\\x07.txt", Align::Left, 10, false, false},
     {"text outside a paragraph", {"loose &amp; text"}, "loose & text", Align::Left, 10, false, false},
     {"unparseable: a bare less-than", {"<p>a < b</p>"}, "<p>a < b</p>", Align::Left, 10, false, false},
     {"unparseable: unclosed elements", {"<p><b>open"}, "<p><b>open", Align::Left, 10, false, false},
