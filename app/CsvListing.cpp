@@ -7,11 +7,8 @@
 bool WriteCsvListing(const wxArrayString& files, const ListingSettings& settings)
 {
     ReportTextFile file(settings.outputFile);
-    if (!file.IsOpened())
-        return ReportOpenFailed(settings.outputFile);
-    file.WriteByteOrderMark();
-    if (file.Error())
-        return FinishReportFile(file, settings.outputFile);
+    if (!StartReportFile(file, settings.outputFile))
+        return false;
 
     const std::vector<std::string> rows = SortedLines(files, LineLayout::CsvRow);
 

@@ -1,72 +1,103 @@
 #include "app/FileFacts.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <charconv>
 #include <ctime>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Common/twxFileCommon.h"
 #include "app/NativeNames.h"
 
 namespace {
 
-const wxString kUnknown = "????";
+const std::string kUnknown = "????";
 
-wxString DateTimeText(std::time_t when)
+// twFileCommon::QuoteField on UTF-8 text: CR LF becomes LF, quotes are doubled, then wrapped.
+std::string Quoted(const char* text, std::size_t length)
 {
-    std::tm local{};
-    if (!localtime_r(&when, &local))
-        return kUnknown;
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
-        return kUnknown;
-    return wxString::FromAscii(text);
+    std::string quoted;
+    quoted.reserve(length + 2);
+    quoted += '"';
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < length && text[i + 1] == '\n')
+            continue;
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
 }
 
-wxString SizeText(std::uint64_t size)
+std::string DateTimeText(std::time_t when)
+{
+    std::tm local{};
+    char text[32];
+    if (!localtime_r(&when, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
+        return kUnknown;
+    return text;
+}
+
+std::string SizeText(unsigned long long size)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%" PRIu64, size);
-    return wxString::FromAscii(text);
+    return std::string(text, std::to_chars(text, text + sizeof text, size).ptr);
 }
 
 } // namespace
 
 FileFacts FileFactsReader::Read(const wxString& path)
 {
-    // Found paths are absolute or start-folder relative, always with '/' separators.
-    const size_t slash = path.rfind('/');
-    const wxString folder = slash == wxString::npos ? wxString() : path.substr(0, slash == 0 ? 1 : slash);
-    const wxString name = slash == wxString::npos ? path : path.substr(slash + 1);
+    const std::string bytes = PathToBytes(path);
+    // The bytes on disk are what a report shows, unless a name is not valid UTF-8.
+    const wxScopedCharBuffer shownBuffer = HasUndecodableBytes(path)
+        ? VisibleName(path).utf8_str()
+        : wxScopedCharBuffer::CreateNonOwned(bytes.data(), bytes.size());
+    const std::string_view shown(shownBuffer.data(), shownBuffer.length());
 
-    FileFacts facts{twFileCommon::QuoteField(VisibleName(folder)),
-                    twFileCommon::QuoteField(VisibleName(name)), kUnknown, kUnknown};
+    // Found paths always use '/'; a file directly in the root keeps the root's separator.
+    const std::size_t slash = shown.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view()
+                                                                     : shown.substr(0, slash == 0 ? 1 : slash);
+    const std::string_view name = slash == std::string_view::npos ? shown : shown.substr(slash + 1);
+    FileFacts facts{Quoted(folder.data(), folder.size()), Quoted(name.data(), name.size()), kUnknown, kUnknown};
 
     // Facts are read only when the folder itself can be read.
-    if (folder != m_lastFolder || m_lastFolder.empty()) {
-        m_lastFolder = folder;
-        m_lastFolderReadable = access(PathToBytes(folder.empty() ? wxString(".") : folder), R_OK) == 0;
+    const std::string_view realPath(bytes);
+    const std::size_t realSlash = realPath.rfind('/');
+    const std::string_view realFolder = realSlash == std::string_view::npos
+        ? std::string_view(".")
+        : realPath.substr(0, realSlash == 0 ? 1 : realSlash);
+    if (!m_hasLastFolder || realFolder != m_lastFolder) {
+        m_lastFolder = realFolder;
+        m_lastFolderReadable = access(m_lastFolder.c_str(), R_OK) == 0;
+        m_hasLastFolder = true;
     }
     if (!m_lastFolderReadable)
         return facts;
 
     struct stat info;
-    if (stat(PathToBytes(path), &info) == 0) {
+    if (stat(bytes.c_str(), &info) == 0) {
         facts.modified = DateTimeText(info.st_mtime);
-        facts.size = SizeText(static_cast<std::uint64_t>(info.st_size));
+        facts.size = SizeText(static_cast<unsigned long long>(info.st_size));
     }
     return facts;
 }
 
 std::string FormatLine(const FileFacts& facts, LineLayout layout)
 {
-    const wxString line = layout == LineLayout::CsvRow
-        ? facts.folder + "," + facts.name + "," + facts.modified + "," + facts.size + "\n"
-        : facts.folder + "," + facts.name + ",\t" + facts.size + ",\t" + facts.modified + "\n";
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    const bool csv = layout == LineLayout::CsvRow;
+    const std::string& third = csv ? facts.modified : facts.size;
+    const std::string& fourth = csv ? facts.size : facts.modified;
+    const char* separator = csv ? "," : ",\t";
+
+    std::string line;
+    line.reserve(facts.folder.size() + facts.name.size() + third.size() + fourth.size() + 6);
+    line.append(facts.folder).append(",").append(facts.name);
+    line.append(separator).append(third).append(separator).append(fourth).append("\n");
+    return line;
 }
 
 std::vector<std::string> SortedLines(const wxArrayString& files, LineLayout layout)

@@ -7,14 +7,15 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-// The four texts a report shows for one found file. folder and name are quoted fields;
-// modified and size hold "????" when they cannot be read.
+// The four texts a report shows for one found file, in UTF-8. folder and name are quoted fields
+// (the quoting of twFileCommon::QuoteField); modified and size hold "????" when they cannot be read.
+// UTF-8 rather than wxString: a listing of a million files holds a million lines at once.
 struct FileFacts
 {
-    wxString folder;
-    wxString name;
-    wxString modified;
-    wxString size;
+    std::string folder;
+    std::string name;
+    std::string modified;
+    std::string size;
 };
 
 // Reads the facts of found files: one stat per file, and one readability check per folder
@@ -25,12 +26,12 @@ public:
     FileFacts Read(const wxString& path);
 
 private:
-    wxString m_lastFolder;
+    std::string m_lastFolder;
     bool m_lastFolderReadable = false;
+    bool m_hasLastFolder = false;
 };
 
-// The two line layouts built from the facts. Lines are kept as UTF-8: a report of a million
-// files holds a million of them at once.
+// The two line layouts built from the facts.
 enum class LineLayout
 {
     CsvRow,     // folder,name,modified,size\n

@@ -25,7 +25,7 @@ struct PendingFolder
 bool NameMatches(const wxString& name, const wxString& pattern, bool includeHidden)
 {
     if (pattern.empty())
-        return includeHidden || !name.StartsWith(".");
+        return includeHidden || name[0] != '.';
     // Without hidden files, a wildcard does not match a leading dot.
     return wxMatchWild(pattern, name, !includeHidden);
 }
@@ -54,13 +54,13 @@ std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& fil
     const wxArrayString patterns = filespecPieces.empty() ? wxArrayString(1, &wxEmptyString) : filespecPieces;
 
     const wxString root = WithoutTrailingSeparators(startFolder);
-    const wxCharBuffer rootBytes = PathToBytes(root);
+    const std::string rootBytes = PathToBytes(root);
     struct stat rootInfo;
-    if (root.empty() || stat(rootBytes, &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode))
+    if (root.empty() || stat(rootBytes.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode))
         return 0; // a start folder that is not there finds nothing, without a message
 
     std::uint64_t total = 0;
-    std::vector<PendingFolder> pending{{std::string(rootBytes.data(), rootBytes.length()), root}};
+    std::vector<PendingFolder> pending{{rootBytes, root}};
     while (!pending.empty()) {
         const PendingFolder folder = std::move(pending.back());
         pending.pop_back();

@@ -15,11 +15,11 @@ namespace {
 // Linux file systems compare names exactly, so the names are compared as they are.
 std::vector<std::string> ResolvedComponents(const wxString& path)
 {
-    const wxCharBuffer bytes = PathToBytes(path);
+    const fs::path given(PathToBytes(path));
     std::error_code error;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(bytes.data()), error), error);
+    fs::path resolved = fs::weakly_canonical(fs::absolute(given, error), error);
     if (error)
-        resolved = fs::absolute(fs::path(bytes.data()), error).lexically_normal();
+        resolved = fs::absolute(given, error).lexically_normal();
 
     std::vector<std::string> components;
     for (const fs::path& component : resolved.relative_path())

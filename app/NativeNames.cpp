@@ -18,6 +18,11 @@ const wxMBConv& NameConverter()
     return converter;
 }
 
+bool IsOddByte(wxUniChar c)
+{
+    return c >= kOddByteFirst && c <= kOddByteLast;
+}
+
 } // namespace
 
 wxString PathFromBytes(const char* bytes)
@@ -25,20 +30,47 @@ wxString PathFromBytes(const char* bytes)
     return wxString(bytes, NameConverter());
 }
 
-wxCharBuffer PathToBytes(const wxString& path)
+std::string PathToBytes(const wxString& path)
 {
-    return path.mb_str(NameConverter());
+    // The encoding by hand: this runs once per listed file, and the general converter is slow.
+    std::string bytes;
+    bytes.reserve(path.length() + 8);
+    for (const wxUniChar c : path) {
+        const wxUint32 code = c.GetValue();
+        if (IsOddByte(c)) {
+            bytes += static_cast<char>(code - kOddByteBase);
+        } else if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (code >> 18));
+            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+bool HasUndecodableBytes(const wxString& path)
+{
+    return std::any_of(path.begin(), path.end(), IsOddByte);
 }
 
 wxString VisibleName(const wxString& name)
 {
-    const auto isOdd = [](wxUniChar c) { return c >= kOddByteFirst && c <= kOddByteLast; };
-    if (std::none_of(name.begin(), name.end(), isOdd))
+    if (!HasUndecodableBytes(name))
         return name;
     wxString visible;
     for (const wxUniChar c : name) {
-        if (isOdd(c))
-            visible += wxString::Format("\\x%02X", static_cast<unsigned>(c.GetValue() - kOddByteBase));
+        if (IsOddByte(c))
+            visible += wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(c.GetValue() - kOddByteBase));
         else
             visible += c;
     }

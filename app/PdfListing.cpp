@@ -1,1 +1,61 @@
-// to be written
+#include "app/ListingWriters.h"
+
+#include "Common/PDFReportFile.h"
+#include "Common/twxFileCommon.h"
+#include "app/FileFacts.h"
+#include "app/FolderOutline.h"
+
+namespace {
+
+// Eight spaces per level.
+wxString Indented(int level, const wxString& text)
+{
+    return wxString(' ', 8 * static_cast<size_t>(level)) + text;
+}
+
+// Folder headings as bold paragraphs, files as plain paragraphs that stay open: the next
+// heading, file or the document's end closes each.
+class PdfOutlineRenderer : public OutlineRenderer
+{
+public:
+    explicit PdfOutlineRenderer(PDFReportFile& report) : m_report(report) {}
+
+    void Heading(int level, const wxString& folderName) override
+    {
+        m_report.WriteHeading(EscapeMarkup(Indented(level, folderName)));
+    }
+
+    void Entry(int level, const wxString& entryText) override
+    {
+        m_report.StartParagraph(wxString());
+        m_report.Write(EscapeMarkup(Indented(level, entryText)));
+    }
+
+    // The document is written only when it is saved.
+    bool InError() const override { return false; }
+
+private:
+    PDFReportFile& m_report;
+};
+
+} // namespace
+
+bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings)
+{
+    PDFReportFile report(settings.outputFile, settings.pdfOrientation);
+    if (!report.IsOk())
+        return ReportOpenFailed(settings.outputFile);
+    report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
+    report.m_title = EscapeMarkup(ReportTitle(settings));
+    report.WriteHeader();
+    report.WriteHeading(EscapeMarkup(settings.startFolder));
+
+    PdfOutlineRenderer renderer(report);
+    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), renderer);
+    report.WriteLineBreaks();
+    report.EndDocument();
+    if (report.Save())
+        return true;
+    LogOutputFileError(settings.outputFile);
+    return false;
+}

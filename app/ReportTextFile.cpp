@@ -19,7 +19,7 @@ ReportTextFile::~ReportTextFile()
 {
     if (m_file.IsOpened() && m_file.Error()) {
         wxLogNull quiet;
-        m_file.Close();
+        Close();
     }
 }
 
@@ -66,5 +66,16 @@ bool ReportTextFile::Flush()
 
 bool ReportTextFile::Close()
 {
-    return m_file.IsOpened() && m_file.Close();
+    if (!m_file.IsOpened())
+        return false;
+    // wxFFile::Close keeps the FILE* when fclose fails, though fclose has freed it, and closes it
+    // again when destroyed: so the stream is taken from it before it is closed.
+    FILE* const stream = m_file.fp();
+    const wxString name = m_file.GetName();
+    m_file.Detach();
+    if (std::fclose(stream) != 0) {
+        wxLogSysError("can't close file '%s'", name);
+        return false;
+    }
+    return true;
 }

@@ -31,11 +31,8 @@ private:
 bool WriteTextListing(const wxArrayString& files, const ListingSettings& settings)
 {
     ReportTextFile file(settings.outputFile);
-    if (!file.IsOpened())
-        return ReportOpenFailed(settings.outputFile);
-    file.WriteByteOrderMark();
-    if (file.Error())
-        return FinishReportFile(file, settings.outputFile);
+    if (!StartReportFile(file, settings.outputFile))
+        return false;
 
     wxString header;
     if (settings.HasFilespec())

@@ -1,1 +1,90 @@
-int main() { return 0; }
+// Runs the listing engine on a folder exactly as EXECUTE does (sub-folders and hidden files on,
+// no filespec, the writer chosen by the output file's extension), and prints what it cost.
+//
+//   dirscribe_bench START_FOLDER OUTPUT_FILE
+//   dirscribe_bench --make-tree ROOT FILES FOLDERS    builds a test tree of empty-but-sized files
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/FileSearch.h"
+#include "app/ListingWriters.h"
+
+namespace {
+
+int MakeTree(const std::string& root, long files, long folders)
+{
+    mkdir(root.c_str(), 0755);
+    unsigned seed = 12345;
+    for (long folder = 0; folder < folders; ++folder) {
+        const std::string dir = root + "/folder" + std::to_string(folder / 100) + "/sub" + std::to_string(folder);
+        mkdir((root + "/folder" + std::to_string(folder / 100)).c_str(), 0755);
+        mkdir(dir.c_str(), 0755);
+        for (long file = folder; file < files; file += folders) {
+            const std::string path = dir + "/file_" + std::to_string(file) + ".dat";
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) {
+                std::perror(path.c_str());
+                return 1;
+            }
+            seed = seed * 1103515245u + 12345u;
+            if (ftruncate(fd, static_cast<off_t>(seed % 100000)) != 0)
+                std::perror(path.c_str());
+            close(fd);
+        }
+    }
+    return 0;
+}
+
+int RunListing(const wxString& start, const wxString& output)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    wxArrayString found;
+    const std::uint64_t total = CollectFiles(start, wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found);
+    const auto searched = std::chrono::steady_clock::now();
+
+    ListingSettings settings;
+    settings.outputFile = output;
+    settings.startFolder = start;
+    settings.appTitle = "Dirscribe bench";
+    const bool written = total > 0 &&
+        WriteListing(ReportFormatForExtension(wxFileName(output).GetExt()), found, settings);
+    const auto end = std::chrono::steady_clock::now();
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double seconds = std::chrono::duration<double>(end - begin).count();
+    const double searchSeconds = std::chrono::duration<double>(searched - begin).count();
+    const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    std::printf("files %llu\nwritten %s\nseconds %.3f\nsearch_seconds %.3f\nfiles_per_second %.0f\n"
+                "peak_bytes %.0f\npeak_bytes_per_file %.0f\n",
+                static_cast<unsigned long long>(total), written ? "yes" : "no", seconds, searchSeconds,
+                total / seconds, peakBytes, total ? peakBytes / total : 0.0);
+    return written ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "--make-tree")
+        return MakeTree(argv[2], std::atol(argv[3]), std::atol(argv[4]));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s START_FOLDER OUTPUT_FILE\n       %s --make-tree ROOT FILES FOLDERS\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    wxInitializer initializer;
+    wxLog::SetActiveTarget(new wxLogStderr);
+    return RunListing(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]));
+}

@@ -18,6 +18,7 @@ test_pkgs=(
   poppler-utils qpdf                  # read the produced PDF files
   imagemagick                         # screenshots of the windows
   util-linux                          # setpriv, to run permission cases unprivileged
+  chromium                            # reads HTML reports as a browser does (headless)
   python3
 )
 

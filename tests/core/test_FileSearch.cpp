@@ -87,7 +87,7 @@ TEST(CollectFiles, NameThatIsNotUtf8IsListedOnceWithItsRealFacts)
     EXPECT_EQ(facts.name, "\"bad\\xE9name.txt\"");
     EXPECT_EQ(facts.size, "5");
     EXPECT_EQ(facts.modified, "2023-11-14 22:13:20");
-    EXPECT_EQ(std::string(PathToBytes(found[0]).data()), dir / "bad\xE9name.txt");
+    EXPECT_EQ(PathToBytes(found[0]), dir / "bad\xE9name.txt");
 }
 
 TEST(CollectFiles, UnreadableFolderIsReportedOnceAndTheRestIsListed)

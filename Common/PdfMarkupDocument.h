@@ -1,0 +1,65 @@
+#ifndef PDFMARKUPDOCUMENT_H
+#define PDFMARKUPDOCUMENT_H
+
+#include <memory>
+
+#include <wx/string.h>
+
+// A PDF document of A4 pages, measured in millimetres, filled from small pieces of XML mark-up
+// and written to a file only when it is saved. Pango lays the text out, cairo draws the pages
+// into memory and qpdf writes the finished file with its display mode.
+//
+// The mark-up understood by WriteXml, one fragment per call:
+//   <p align="left|center|justify">  a paragraph, starting on a new line
+//   <font color="red|#rrggbb" size="points">, <b>, <br />
+// Entities come out as characters; tabs move to the next tab stop, leading spaces are kept, long
+// lines wrap inside the margins and pages break at a bottom margin of 20 mm. A fragment that is
+// not well formed is shown as plain text, exactly as given.
+class PdfMarkupDocument
+{
+public:
+    enum class Zoom { FullPage };       // a viewer opens the document showing the whole first page
+    enum class PageLayout { OneColumn }; // pages in one continuous column
+
+    // The document's pages are A4 in the given orientation (wxPORTRAIT or wxLANDSCAPE) until
+    // AddPage chooses another; the first page is not added yet.
+    explicit PdfMarkupDocument(int orientation);
+    ~PdfMarkupDocument();
+    PdfMarkupDocument(const PdfMarkupDocument&) = delete;
+    PdfMarkupDocument& operator=(const PdfMarkupDocument&) = delete;
+
+    // A negative right margin is taken to be equal to the left one.
+    void SetMargins(double leftMm, double topMm, double rightMm = -1);
+    void SetDisplayMode(Zoom zoom, PageLayout layout);
+    // Ends the current page, if any, and starts a new A4 page in the given orientation; later
+    // page breaks keep that orientation.
+    void AddPage(int orientation);
+
+    // Document information, as plain text.
+    void SetTitle(const wxString& title);
+    void SetSubject(const wxString& subject);
+    void SetAuthor(const wxString& author);
+    void SetCreator(const wxString& creator);
+
+    // The font that mark-up starts from: style "B" is bold, the empty style regular.
+    void SetFont(const wxString& family, const wxString& style, double sizePt);
+    // Every line of text written from now on takes this height; until it is set, a line takes its
+    // font's natural height.
+    void SetLineHeight(double heightMm);
+
+    void WriteXml(const wxString& markup);
+
+    // Finishes the document and writes it to the file. False when it cannot be written; the file
+    // is then not left on disk.
+    bool SaveAsFile(const wxString& path);
+
+    // The text of a piece of mark-up as a reader sees it: tags dropped, entities as characters.
+    // Text that is not well formed comes back as given.
+    static wxString PlainText(const wxString& markup);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+#endif // PDFMARKUPDOCUMENT_H
