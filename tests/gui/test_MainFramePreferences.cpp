@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -20,6 +22,33 @@ wxString PathIn(const TempDir& tree, const std::string& relative)
 {
     return wxString::FromUTF8(tree / relative);
 }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        m_had = std::getenv(name) != nullptr;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
 
 void WritePreferencesFile(const std::string& text)
 {
@@ -67,7 +96,7 @@ TEST(Preferences, StoredFoldersAreExpandedOrReplacedByDocumentsWhenGone)
     TempDir tree;
     tree.MakeFolder("kept");
     // The start folder names the tree through an environment reference.
-    setenv("DIRSCRIBE_TEST_TREE", tree.Path().c_str(), 1);
+    const ScopedEnvironment reference("DIRSCRIBE_TEST_TREE", tree.Path().c_str());
     WritePreferencesFile("[INIT]\nLAST_PATHIN=${DIRSCRIBE_TEST_TREE}/kept\nLAST_PATHOUT=" + tree / "gone" + "\n");
 
     FrameUnderTest frame;
@@ -127,6 +156,26 @@ TEST(Preferences, FolderThatCannotBeCreatedIsReportedAndTheReportOutlivesTheWind
     notification_server::CloseAll();
     EXPECT_NE(notification_server::History().find("Unable to save preferences. (E2)"), std::string::npos)
         << notification_server::History();
+    RemovePreferences();
+}
+
+TEST(Preferences, SaveFailureThatCannotBeNotifiedIsShownInTheLogWindow)
+{
+    // While the test runs, this process cannot reach the notification server.
+    const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    FrameUnderTest probe;
+    probe->DoNotify("probe", wxICON_INFORMATION);
+    if (probe->m_notification->WasShown())
+        GTEST_SKIP() << "this process had reached the notification server before; run the test on its own";
+
+    RemovePreferences();
+    std::ofstream(PreferencesFolder().utf8_string()) << "in the way";
+    FrameUnderTest frame;
+    frame->Show();
+    MessageBoxSeen seen;
+    wxTEST_DIALOG(Quit(frame), ExpectMessageBox(wxID_OK, &seen));
+    EXPECT_EQ(seen.message, "Unable to save preferences. (E2)");
+    EXPECT_TRUE(seen.style & wxICON_WARNING);
     RemovePreferences();
 }
 
