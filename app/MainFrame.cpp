@@ -29,6 +29,20 @@ wxStaticBoxSizer* AddGroup(wxWindow* panel, wxSizer* content, const wxString& ca
     return group;
 }
 
+// A group holding a Browse button and the read-only display of the path it chooses; the path is
+// never typed in.
+wxStaticBox* AddPathGroup(wxWindow* panel, wxSizer* content, const wxString& caption, int browseId,
+                          wxButton*& browse, wxTextCtrl*& display)
+{
+    wxStaticBoxSizer* group = AddGroup(panel, content, caption, wxHORIZONTAL);
+    wxStaticBox* box = group->GetStaticBox();
+    browse = new wxButton(box, browseId, _("Browse..."));
+    group->Add(browse, 0, wxALL, 5);
+    display = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    group->Add(display, 1, wxALL | wxEXPAND, 5);
+    return box;
+}
+
 void MakeBold(std::initializer_list<wxWindow*> windows, wxFont font)
 {
     font.MakeBold();
@@ -93,13 +107,8 @@ void MainFrame::CreateControls()
     auto* content = new wxBoxSizer(wxVERTICAL);
     panelSizer->Add(content, 0, wxEXPAND | wxALL, 10);
 
-    wxStaticBoxSizer* startGroup = AddGroup(m_panel, content, _("Start Folder:"), wxHORIZONTAL);
-    wxStaticBox* startBox = startGroup->GetStaticBox();
-    m_startBrowseButton = new wxButton(startBox, ID_START_BROWSE, _("Browse..."));
-    startGroup->Add(m_startBrowseButton, 0, wxALL, 5);
-    m_startFolderText = new wxTextCtrl(startBox, wxID_ANY, wxString(), wxDefaultPosition,
-                                       wxDefaultSize, wxTE_READONLY);
-    startGroup->Add(m_startFolderText, 1, wxALL | wxEXPAND, 5);
+    wxStaticBox* startBox = AddPathGroup(m_panel, content, _("Start Folder:"), ID_START_BROWSE,
+                                         m_startBrowseButton, m_startFolderText);
 
     wxStaticBoxSizer* specGroup = AddGroup(m_panel, content, _("Specifications:"), wxVERTICAL);
     wxStaticBox* specBox = specGroup->GetStaticBox();
@@ -128,13 +137,8 @@ void MainFrame::CreateControls()
     m_filespecNote->Wrap(-1);
     specGroup->Add(m_filespecNote, 0, wxALL, 5);
 
-    wxStaticBoxSizer* outputGroup = AddGroup(m_panel, content, _("Output File:"), wxHORIZONTAL);
-    wxStaticBox* outputBox = outputGroup->GetStaticBox();
-    m_outputBrowseButton = new wxButton(outputBox, ID_OUTPUT_BROWSE, _("Browse..."));
-    outputGroup->Add(m_outputBrowseButton, 0, wxALL, 5);
-    m_outputFileText = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
-                                      wxDefaultSize, wxTE_READONLY);
-    outputGroup->Add(m_outputFileText, 1, wxALL | wxEXPAND, 5);
+    wxStaticBox* outputBox = AddPathGroup(m_panel, content, _("Output File:"), ID_OUTPUT_BROWSE,
+                                          m_outputBrowseButton, m_outputFileText);
 
     m_buttonSizer = new wxStdDialogButtonSizer();
     content->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

@@ -261,6 +261,11 @@ std::string History()
 
 } // namespace notification_server
 
+wxString PathIn(const testing_support::TempDir& tree, const std::string& relative)
+{
+    return wxString::FromUTF8(tree / relative);
+}
+
 wxString PreferencesFolder()
 {
     return wxString::FromUTF8(std::getenv("HOME")) + "/.Dirscribe";

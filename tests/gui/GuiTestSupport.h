@@ -14,6 +14,7 @@
 #include <wx/weakref.h>
 
 #include "Common/twxFileCommon.h"
+#include "tests/support/TestSupport.h"
 
 class MainFrame;
 class wxCheckBox;
@@ -196,6 +197,9 @@ int LiveCount();
 // The history of closed notifications, as dunst prints it (JSON).
 std::string History();
 } // namespace notification_server
+
+// A path inside a temporary tree, given relative with '/' separators.
+wxString PathIn(const testing_support::TempDir& tree, const std::string& relative);
 
 // The preferences file of the tests' home.
 wxString PreferencesFolder();

@@ -38,7 +38,8 @@ bool Photograph(wxTopLevelWindow& window, const wxString& file)
     const wxRect rect = window.GetScreenRect();
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s", rect.width,
                                               rect.height, rect.x, rect.y, file);
-    const bool taken = wxExecute(command, wxEXEC_SYNC) == 0;
+    // Without NODISABLE the toolkit would grey the windows out while import runs.
+    const bool taken = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     wxPrintf("%s %s\n", taken ? "wrote" : "FAILED", file);
     return taken;
 }
@@ -50,7 +51,10 @@ int TakeScreenshots(const wxString& folder)
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     // The program's own start: the splash, then the form.
-    wxGetApp().OnInit();
+    {
+        const ModalWatch splash;
+        wxGetApp().OnInit();
+    }
     const wxWeakRef<wxTopLevelWindow> frame = wxDynamicCast(wxGetApp().GetTopWindow(), wxTopLevelWindow);
     if (!frame)
         return 1;

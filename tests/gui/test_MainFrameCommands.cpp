@@ -19,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace gui_testing;
+using testing_support::TempDir;
 
 namespace {
 
@@ -105,23 +106,6 @@ TEST(AboutCommand, TheFormsContextMenuOffersIt)
     EXPECT_TRUE(shown);
 }
 
-} // namespace
-
-namespace {
-
-using testing_support::TempDir;
-
-wxString PathIn(const TempDir& tree, const std::string& relative)
-{
-    return wxString::FromUTF8(tree / relative);
-}
-
-void EnableState(FrameUnderTest& frame)
-{
-    frame->Show();
-    ProcessEvents();
-}
-
 TEST(StartFolderBrowse, OpensInTheRememberedFolderAndRemembersTheChoice)
 {
     TempDir tree;
@@ -154,7 +138,7 @@ TEST(StartFolderBrowse, CancelLeavesNoHiddenStartFolderBehind)
     TempDir tree;
     tree.MakeFolder("out");
     FrameUnderTest frame;
-    EnableState(frame);
+    frame.Settle();
     const wxString remembered = frame->m_lastStartFolder;
     ScriptedChoosers choosers;
     choosers.AnswerFile(wxID_OK, PathIn(tree, "out/list.csv"));
@@ -213,7 +197,7 @@ TEST(OutputFileBrowse, ReadOnlyFileIsRefusedWithItsMessage)
     ASSERT_EQ(chmod((tree / "shared/locked.csv").c_str(), 0444), 0);
     const wxString locked = PathIn(tree, "shared/locked.csv");
     FrameUnderTest frame;
-    EnableState(frame);
+    frame.Settle();
     ScriptedChoosers choosers;
     choosers.AnswerFile(wxID_OK, locked);
     {
@@ -236,7 +220,7 @@ TEST(WindowState, ExecuteIsEnabledExactlyWhenBothPathsAreSet)
     TempDir tree;
     tree.MakeFolder("in");
     FrameUnderTest frame;
-    EnableState(frame);
+    frame.Settle();
     ScriptedChoosers choosers;
     EXPECT_FALSE(frame->m_executeButton->IsEnabled());
 
@@ -259,7 +243,7 @@ TEST(WindowState, ExecuteIsEnabledExactlyWhenBothPathsAreSet)
 TEST(WindowState, FilespecEntryFollowsItsTickBox)
 {
     FrameUnderTest frame;
-    EnableState(frame);
+    frame.Settle();
     EXPECT_FALSE(frame->m_filespecText->IsEnabled());
 
     SetTick(frame->m_filespecCheck, true);

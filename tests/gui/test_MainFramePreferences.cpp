@@ -18,11 +18,6 @@ using testing_support::TempDir;
 
 namespace {
 
-wxString PathIn(const TempDir& tree, const std::string& relative)
-{
-    return wxString::FromUTF8(tree / relative);
-}
-
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment
 {
