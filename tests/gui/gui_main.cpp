@@ -1,5 +1,6 @@
 // In-process GUI tests: the real windows on the display the tests run on (scripts/with-test-desktop.sh).
 #include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
     // Listing the tests needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+
+    // Fixed time zone and locale, whoever runs the tests.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("LC_ALL", "C.UTF-8", 1);
 
     // The tests' own home: the preferences file and the Documents folder are looked up there,
     // never in the real one.
