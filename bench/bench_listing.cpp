@@ -86,5 +86,6 @@ int main(int argc, char** argv)
     }
     wxInitializer initializer;
     wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Info); // as the program runs: debug output is dropped
     return RunListing(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]));
 }
