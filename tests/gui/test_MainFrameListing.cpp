@@ -181,11 +181,14 @@ TEST(ListingJob, RunOfElevenSecondsOrMoreEndsWithANotification)
         int readings = 0;
         frame->SetClock([&] { return readings++ == 0 ? start : start + wxTimeSpan::Seconds(seconds); });
 
+        // The server keeps the history of the whole test run: count what this run adds to it.
+        const int before = Count(notification_server::History(), "Execution complete.");
         Execute(*frame, fixture.start, fixture.out + "/list.csv");
 
         EXPECT_EQ(notification_server::LiveCount(), seconds >= 11 ? 1 : 0) << seconds << " seconds";
         notification_server::CloseAll();
-        EXPECT_EQ(notification_server::History().find("Execution complete.") != std::string::npos, seconds >= 11);
+        EXPECT_EQ(Count(notification_server::History(), "Execution complete.") > before, seconds >= 11)
+            << seconds << " seconds";
         viewer.Opened(); // the report still opens
     }
 }
