@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,22 @@ std::string SizeText(unsigned long long size)
 
 } // namespace
 
+FileFactsReader::~FileFactsReader()
+{
+    if (m_lastFolderHandle >= 0)
+        close(m_lastFolderHandle);
+}
+
+void FileFactsReader::ChangeFolder(const std::string& folder)
+{
+    m_lastFolder = folder;
+    m_hasLastFolder = true;
+    m_lastFolderReadable = access(folder.c_str(), R_OK) == 0;
+    if (m_lastFolderHandle >= 0)
+        close(m_lastFolderHandle);
+    m_lastFolderHandle = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 FileFacts FileFactsReader::Read(const wxString& path)
 {
     const std::string bytes = PathToBytes(path);
@@ -70,17 +87,21 @@ FileFacts FileFactsReader::Read(const wxString& path)
     const std::string_view realFolder = realSlash == std::string_view::npos
         ? std::string_view(".")
         : realPath.substr(0, realSlash == 0 ? 1 : realSlash);
-    if (!m_hasLastFolder || realFolder != m_lastFolder) {
-        m_lastFolder = realFolder;
-        m_lastFolderReadable = access(m_lastFolder.c_str(), R_OK) == 0;
-        m_hasLastFolder = true;
-    }
+    if (!m_hasLastFolder || realFolder != m_lastFolder)
+        ChangeFolder(std::string(realFolder));
     if (!m_lastFolderReadable)
         return facts;
 
     struct stat info;
-    if (stat(bytes.c_str(), &info) == 0) {
-        facts.modified = DateTimeText(info.st_mtime);
+    const char* const nameInFolder = bytes.c_str() + (realSlash == std::string_view::npos ? 0 : realSlash + 1);
+    const bool found = m_lastFolderHandle >= 0 ? fstatat(m_lastFolderHandle, nameInFolder, &info, 0) == 0
+                                               : stat(bytes.c_str(), &info) == 0;
+    if (found) {
+        if (info.st_mtime != m_lastModified) {
+            m_lastModified = info.st_mtime;
+            m_lastModifiedText = DateTimeText(info.st_mtime);
+        }
+        facts.modified = m_lastModifiedText;
         facts.size = SizeText(static_cast<unsigned long long>(info.st_size));
     }
     return facts;

@@ -1,6 +1,7 @@
 #ifndef FILEFACTS_H
 #define FILEFACTS_H
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,24 @@ struct FileFacts
 class FileFactsReader
 {
 public:
+    FileFactsReader() = default;
+    ~FileFactsReader();
+    FileFactsReader(const FileFactsReader&) = delete;
+    FileFactsReader& operator=(const FileFactsReader&) = delete;
+
     FileFacts Read(const wxString& path);
 
 private:
+    void ChangeFolder(const std::string& folder);
+
     std::string m_lastFolder;
-    bool m_lastFolderReadable = false;
     bool m_hasLastFolder = false;
+    bool m_lastFolderReadable = false;
+    // The last folder, held open: its files are looked up by name, not by their whole path.
+    int m_lastFolderHandle = -1;
+    // Files written together share their modification time: its text is made once.
+    std::time_t m_lastModified = -1;
+    std::string m_lastModifiedText;
 };
 
 // The two line layouts built from the facts.

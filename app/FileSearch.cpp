@@ -90,7 +90,10 @@ std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& fil
             const wxString name = PathFromBytes(nameBytes.c_str());
             for (const wxString& pattern : patterns) {
                 if (NameMatches(name, pattern, includeHidden)) {
-                    found.Add(prefix + name);
+                    // Built in its place in the list: a million paths are worth one copy less each.
+                    found.Add(wxString());
+                    found.Last().reserve(prefix.length() + name.length());
+                    found.Last().append(prefix).append(name);
                     ++total;
                 }
             }

@@ -1,6 +1,7 @@
 #include "app/NativeNames.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/strconv.h>
 
@@ -27,6 +28,14 @@ bool IsOddByte(wxUniChar c)
 
 wxString PathFromBytes(const char* bytes)
 {
+    // Most names are plain ASCII, which needs no converter: widened in one go.
+    thread_local std::wstring wide;
+    wide.clear();
+    const char* c = bytes;
+    for (; static_cast<unsigned char>(*c) - 1u < 0x7Fu; ++c)
+        wide += static_cast<wchar_t>(*c);
+    if (*c == '\0')
+        return wxString(wide.data(), wide.size());
     return wxString(bytes, NameConverter());
 }
 

@@ -11,8 +11,11 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 ReportTextFile::ReportTextFile(const wxString& path)
 {
-    if (m_file.Open(path, "w"))
-        std::setvbuf(m_file.fp(), nullptr, _IOFBF, kBufferSize);
+    // A buffer of our own: given none, the C library would keep to one disk block per write.
+    if (m_file.Open(path, "w")) {
+        m_buffer = std::make_unique<char[]>(kBufferSize);
+        std::setvbuf(m_file.fp(), m_buffer.get(), _IOFBF, kBufferSize);
+    }
 }
 
 ReportTextFile::~ReportTextFile()

@@ -2,6 +2,7 @@
 #define REPORTTEXTFILE_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include <wx/ffile.h>
@@ -35,6 +36,7 @@ public:
 
 private:
     wxFFile m_file;
+    std::unique_ptr<char[]> m_buffer;
     std::string m_scratch;
 };
 
