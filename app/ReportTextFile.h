@@ -35,8 +35,9 @@ public:
     bool Close();
 
 private:
-    wxFFile m_file;
+    // The stream's buffer must outlive the stream, which flushes into the file when it closes.
     std::unique_ptr<char[]> m_buffer;
+    wxFFile m_file;
     std::string m_scratch;
 };
 
