@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 
 #include <fcntl.h>
@@ -32,15 +33,6 @@ std::string Quoted(const char* text, std::size_t length)
     return quoted;
 }
 
-std::string DateTimeText(std::time_t when)
-{
-    std::tm local{};
-    char text[32];
-    if (!localtime_r(&when, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
-        return kUnknown;
-    return text;
-}
-
 std::string SizeText(unsigned long long size)
 {
     char text[24];
@@ -48,6 +40,18 @@ std::string SizeText(unsigned long long size)
 }
 
 } // namespace
+
+std::string ModifiedText(std::time_t when)
+{
+    std::tm local{};
+    if (!localtime_r(&when, &local))
+        return kUnknown;
+    // The year always has four digits, as in 0999-06-01, which strftime's %Y does not give.
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
 
 FileFactsReader::~FileFactsReader()
 {
@@ -69,10 +73,8 @@ FileFacts FileFactsReader::Read(const wxString& path)
 {
     const std::string bytes = PathToBytes(path);
     // The bytes on disk are what a report shows, unless a name is not valid UTF-8.
-    const wxScopedCharBuffer shownBuffer = HasUndecodableBytes(path)
-        ? VisibleName(path).utf8_str()
-        : wxScopedCharBuffer::CreateNonOwned(bytes.data(), bytes.size());
-    const std::string_view shown(shownBuffer.data(), shownBuffer.length());
+    const std::string visible = HasUndecodableBytes(path) ? VisibleName(path).utf8_string() : std::string();
+    const std::string_view shown = visible.empty() ? std::string_view(bytes) : std::string_view(visible);
 
     // Found paths always use '/'; a file directly in the root keeps the root's separator.
     const std::size_t slash = shown.rfind('/');
@@ -97,9 +99,9 @@ FileFacts FileFactsReader::Read(const wxString& path)
     const bool found = m_lastFolderHandle >= 0 ? fstatat(m_lastFolderHandle, nameInFolder, &info, 0) == 0
                                                : stat(bytes.c_str(), &info) == 0;
     if (found) {
-        if (info.st_mtime != m_lastModified) {
+        if (!m_lastModified || info.st_mtime != *m_lastModified) {
             m_lastModified = info.st_mtime;
-            m_lastModifiedText = DateTimeText(info.st_mtime);
+            m_lastModifiedText = ModifiedText(info.st_mtime);
         }
         facts.modified = m_lastModifiedText;
         facts.size = SizeText(static_cast<unsigned long long>(info.st_size));

@@ -2,6 +2,7 @@
 #define FILEFACTS_H
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FileFacts
     std::string modified;
     std::string size;
 };
+
+// A modification time as a report shows it: local time, "YYYY-MM-DD HH:MM:SS", or "????".
+std::string ModifiedText(std::time_t when);
 
 // Reads the facts of found files: one stat per file, and one readability check per folder
 // (consecutive files of one folder share it).
@@ -40,7 +44,7 @@ private:
     // The last folder, held open: its files are looked up by name, not by their whole path.
     int m_lastFolderHandle = -1;
     // Files written together share their modification time: its text is made once.
-    std::time_t m_lastModified = -1;
+    std::optional<std::time_t> m_lastModified;
     std::string m_lastModifiedText;
 };
 

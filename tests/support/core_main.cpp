@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+// Fontconfig keeps its caches until the process ends; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 // The core runs without a display: the toolkit's base library is all it needs.
 int main(int argc, char** argv)
 {
