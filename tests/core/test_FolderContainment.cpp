@@ -1,5 +1,6 @@
 #include "app/FolderContainment.h"
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,4 +37,21 @@ TEST(IsInsideFolder, ComparesWholeFolderNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsInsideFolder(c.folder, c.path), c.inside) << c.folder << " / " << c.path;
+}
+
+// The listed folder reached under another name is still the listed folder: here through a bind
+// mount, which needs the right to mount (the tests run as root on CI).
+TEST(IsInsideFolder, RecognisesTheFolderUnderAnotherName)
+{
+    TempDir dir;
+    dir.MakeFolder("data/sub");
+    dir.MakeFolder("alias");
+    dir.MakeFolder("elsewhere");
+    if (mount((dir / "data").c_str(), (dir / "alias").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mounts are not permitted here";
+    const wxString root = dir.WxPath();
+    EXPECT_TRUE(IsInsideFolder(root + "/data", root + "/alias/list.csv"));
+    EXPECT_TRUE(IsInsideFolder(root + "/data", root + "/alias/sub/new/list.csv"));
+    EXPECT_FALSE(IsInsideFolder(root + "/data", root + "/elsewhere/list.csv"));
+    umount((dir / "alias").c_str());
 }
