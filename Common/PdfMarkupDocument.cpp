@@ -63,16 +63,30 @@ using FontDescriptionPtr =
 using AttrListPtr = std::unique_ptr<PangoAttrList, Releaser<PangoAttrList, pango_attr_list_unref>>;
 using LayoutIterPtr = std::unique_ptr<PangoLayoutIter, Releaser<PangoLayoutIter, pango_layout_iter_free>>;
 
-// XML cannot hold control characters other than tab, line feed and carriage return, and a
-// file name on Linux can: they are shown as \xHH instead of spoiling the whole fragment.
-wxString WithVisibleControlCharacters(const wxString& markup)
+// Characters a file name on Linux may hold but the document cannot: XML has no control
+// characters other than tab, line feed and carriage return, and the drawing library refuses the
+// noncharacters (U+FDD0 to U+FDEF, and the last two of every plane), after which it would draw
+// nothing more. Each is shown as its UTF-8 bytes, \xHH, as undecodable bytes of a name are.
+bool IsUnprintable(wxUniChar c)
 {
-    const auto forbidden = [](wxUniChar c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
-    if (std::none_of(markup.begin(), markup.end(), forbidden))
+    const wxUniChar::value_type code = c.GetValue();
+    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0xFDD0 && code <= 0xFDEF) ||
+           (code & 0xFFFE) == 0xFFFE;
+}
+
+wxString WithVisibleUnprintableCharacters(const wxString& markup)
+{
+    if (std::none_of(markup.begin(), markup.end(), IsUnprintable))
         return markup;
     wxString visible;
-    for (const wxUniChar c : markup)
-        visible += forbidden(c) ? wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(c.GetValue())) : wxString(c);
+    for (const wxUniChar c : markup) {
+        if (!IsUnprintable(c)) {
+            visible += c;
+            continue;
+        }
+        for (const unsigned char byte : wxString(c).utf8_string())
+            visible += wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(byte));
+    }
     return visible;
 }
 
@@ -82,7 +96,7 @@ wxString WithVisibleControlCharacters(const wxString& markup)
 bool ParseFragment(const wxString& markup, wxXmlDocument& document)
 {
     // The converted bytes belong to the string: it must outlive them.
-    const wxString wrapped = "<fragment>" + WithVisibleControlCharacters(markup) + "</fragment>";
+    const wxString wrapped = "<fragment>" + WithVisibleUnprintableCharacters(markup) + "</fragment>";
     const wxScopedCharBuffer utf8 = wrapped.utf8_str();
     wxMemoryInputStream input(utf8.data(), utf8.length());
     wxLogNull quiet;
@@ -356,7 +370,7 @@ void PdfMarkupDocument::Impl::WriteXml(const wxString& markup)
     wxXmlDocument document;
     if (!ParseFragment(markup, document)) {
         ParagraphText plain;
-        plain.Add(markup, style);
+        plain.Add(WithVisibleUnprintableCharacters(markup), style);
         Place(plain);
         return;
     }
@@ -465,10 +479,12 @@ const std::string& PdfMarkupDocument::Impl::FinishedPdf()
     if (!m_finishedPdf) {
         if (m_pageOpen)
             cairo_show_page(m_cairo.get());
+        // A drawing context in error has silently stopped drawing: the document is incomplete.
+        const bool drawn = cairo_status(m_cairo.get()) == CAIRO_STATUS_SUCCESS;
         m_cairo.reset();
         cairo_surface_finish(m_surface.get());
         std::optional<std::string> finished;
-        if (cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS)
+        if (drawn && cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS)
             finished = WithDisplayMode(m_cairoPdf, m_displayMode);
         m_finishedPdf = finished.value_or(std::string());
         m_cairoPdf.clear();

@@ -7,6 +7,14 @@
 
 namespace {
 
+// The document's mark-up is read as XML, where text cannot hold "]]>": ">" is escaped as well.
+wxString PdfText(const wxString& text)
+{
+    wxString escaped = EscapeMarkup(text);
+    escaped.Replace(">", "&gt;");
+    return escaped;
+}
+
 // Eight spaces per level.
 wxString Indented(int level, const wxString& text)
 {
@@ -22,13 +30,13 @@ public:
 
     void Heading(int level, const wxString& folderName) override
     {
-        m_report.WriteHeading(EscapeMarkup(Indented(level, folderName)));
+        m_report.WriteHeading(PdfText(Indented(level, folderName)));
     }
 
     void Entry(int level, const wxString& entryText) override
     {
         m_report.StartParagraph(wxString());
-        m_report.Write(EscapeMarkup(Indented(level, entryText)));
+        m_report.Write(PdfText(Indented(level, entryText)));
     }
 
     // The document is written only when it is saved.
@@ -46,9 +54,9 @@ bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings
     if (!report.IsOk())
         return ReportOpenFailed(settings.outputFile);
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
-    report.m_title = EscapeMarkup(ReportTitle(settings));
+    report.m_title = PdfText(ReportTitle(settings));
     report.WriteHeader();
-    report.WriteHeading(EscapeMarkup(settings.startFolder));
+    report.WriteHeading(PdfText(settings.startFolder));
 
     PdfOutlineRenderer renderer(report);
     WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), renderer);

@@ -72,9 +72,9 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
     Tree tree;
     tree.Add("a.txt", 1);
     tree.Add("R&amp;D.txt", 22);
-    tree.Add("x<y.txt", 333);
+    tree.Add("x<y]]>z.txt", 333);
     tree.Add("日本語.txt", 4444);
-    tree.Add("b<dir/w.txt", 5);
+    tree.Add("b<]]>dir/w.txt", 5);
     tree.Add("sub & co/deeper/z.doc", 66);
     tree.Add("写真/京都.jpg", 7);
     const std::string pdf = tree.dir / "list.pdf";
@@ -89,9 +89,9 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
         Heading(tree.start),
         Entry(1, "\"R&amp;amp;D.txt\"", "22"),
         Entry(1, "\"a.txt\"", "1"),
-        Entry(1, "\"x&lt;y.txt\"", "333"),
+        Entry(1, "\"x&lt;y]]&gt;z.txt\"", "333"),
         Entry(1, "\"日本語.txt\"", "4444"),
-        Heading("        b&lt;dir"),
+        Heading("        b&lt;]]&gt;dir"),
         Entry(2, "\"w.txt\"", "5"),
         Heading("        sub &amp; co"),
         Heading("                deeper"),
@@ -107,9 +107,9 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
                                     tree.start,
                                     "\"R&amp;D.txt\", 22, " + kDate,
                                     "\"a.txt\", 1, " + kDate,
-                                    "\"x<y.txt\", 333, " + kDate,
+                                    "\"x<y]]>z.txt\", 333, " + kDate,
                                     "\"日本語.txt\", 4444, " + kDate,
-                                    "b<dir",
+                                    "b<]]>dir",
                                     "\"w.txt\", 5, " + kDate,
                                     "sub & co",
                                     "deeper",
@@ -123,7 +123,7 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
     const double left = 20 * kPointsPerMm;
     EXPECT_NEAR(FindWord(words, "Dirscribe").left, left, 0.5);
     EXPECT_NEAR(FindWord(words, "\"a.txt\",").left, left + kEightSpaces, 0.5);
-    EXPECT_NEAR(FindWord(words, "b<dir").left, left + kEightSpaces, 0.5);
+    EXPECT_NEAR(FindWord(words, "b<]]>dir").left, left + kEightSpaces, 0.5);
     EXPECT_NEAR(FindWord(words, "deeper").left, left + 2 * kEightSpaces, 0.5);
     EXPECT_NEAR(FindWord(words, "\"z.doc\",").left, left + 3 * kEightSpaces, 0.5);
     EXPECT_NEAR(FindWord(words, "写真").left, left + kEightSpaces, 0.5);
@@ -158,7 +158,7 @@ TEST(PdfListing, TitleNamesTheFilespecInUse)
         {true, "", "Dirscribe v1.2", "Dirscribe", "Dirscribe", "Dirscribe v1.2"},
         {true, "*.cpp;*.h", "Dirscribe v1.2", "Dirscribe - Filespec: *.cpp;*.h", "Dirscribe - Filespec: *.cpp;*.h",
          "Dirscribe v1.2"},
-        {true, "R&D*;<x>*;&amp;", "Dirscribe & Co", "Dirscribe - Filespec: R&amp;D*;&lt;x>*;&amp;amp;",
+        {true, "R&D*;<x>*;&amp;", "Dirscribe & Co", "Dirscribe - Filespec: R&amp;D*;&lt;x&gt;*;&amp;amp;",
          "Dirscribe - Filespec: R&D*;<x>*;&amp;", "Dirscribe & Co"},
     };
     for (const auto& c : cases) {

@@ -99,11 +99,17 @@ const MarkupCase kMarkupCases[] = {
     {"entities", {"<p>R&amp;D &lt;x&gt; &quot;q&quot; &#x65E5;&#26412;</p>"}, "R&D <x> \"q\" 日本", Align::Left, 10,
      false, false},
     {"a control character in a name", {"<p>bell\x07.txt</p>"}, "bell\\x07.txt", Align::Left, 10, false, false},
+    // The drawing library refuses noncharacters and would draw nothing after them.
+    {"noncharacters in names",
+     {"<p>a\xEF\xB7\x90.txt</p>", "<p>b\xEF\xBF\xBE.txt</p>", "<p>c\xF4\x8F\xBF\xBF.txt</p>", "<p>after</p>"},
+     "a\\xEF\\xB7\\x90.txt b\\xEF\\xBF\\xBE.txt c\\xF4\\x8F\\xBF\\xBF.txt after", Align::Left, 10, false, false},
     {"text outside a paragraph", {"loose &amp; text"}, "loose & text", Align::Left, 10, false, false},
     {"unparseable: a bare less-than", {"<p>a < b</p>"}, "<p>a < b</p>", Align::Left, 10, false, false},
     {"unparseable: unclosed elements", {"<p><b>open"}, "<p><b>open", Align::Left, 10, false, false},
     {"unparseable: an entity XML does not know", {"<p>&nbsp;x</p>"}, "<p>&nbsp;x</p>", Align::Left, 10, false,
      false},
+    {"unparseable, with a noncharacter", {"<p>a < \xEF\xBF\xBF</p>", "<p>after</p>"}, "<p>a < \\xEF\\xBF\\xBF</p> after",
+     Align::Left, 10, false, false},
 };
 
 } // namespace
