@@ -146,6 +146,19 @@ struct ParagraphText
         spans.push_back({start, text.size(), style});
     }
 
+    // The bytes [from, to) of the text, with their runs' styles.
+    ParagraphText Slice(size_t from, size_t to) const
+    {
+        ParagraphText slice;
+        slice.alignment = alignment;
+        slice.justify = justify;
+        slice.text = text.substr(from, to - from);
+        for (const Span& span : spans)
+            if (span.start < to && span.end > from)
+                slice.spans.push_back({std::max(span.start, from) - from, std::min(span.end, to) - from, span.style});
+        return slice;
+    }
+
     // Alignment as the paragraph's align attribute gives it; anything else is left.
     void Align(const wxString& align)
     {
@@ -270,8 +283,8 @@ public:
 
 private:
     void Place(const ParagraphText& paragraph);
-    void PlaceLines(PangoLayout* layout);
-    ObjectPtr<PangoLayout> NewLayout(const ParagraphText& paragraph) const;
+    void PlaceLines(PangoLayout* layout, double indent);
+    ObjectPtr<PangoLayout> NewLayout(const ParagraphText& paragraph, double width) const;
     RunStyle FontStyle() const;
     double PageHeight() const;
     double ContentWidth() const;
@@ -392,7 +405,7 @@ void PdfMarkupDocument::Impl::WriteXml(const wxString& markup)
     Place(loose);
 }
 
-ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& paragraph) const
+ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& paragraph, double width) const
 {
     ObjectPtr<PangoLayout> layout(pango_layout_new(m_pango.get()));
     // The layout's own font sets the tab stops and the height of an empty paragraph.
@@ -402,7 +415,7 @@ ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& p
     pango_font_description_set_size(font.get(), static_cast<int>(m_fontSizePt * PANGO_SCALE));
     pango_layout_set_font_description(layout.get(), font.get());
 
-    pango_layout_set_width(layout.get(), static_cast<int>(ContentWidth() * PANGO_SCALE));
+    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout.get(), paragraph.alignment);
     pango_layout_set_justify(layout.get(), paragraph.justify);
@@ -422,15 +435,8 @@ ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& p
             pango_attr_list_insert(attributes.get(), attribute);
         }
     }
-    // Pango gives a space the face of the next visible character: the indentation in front of a
-    // Japanese name would take the Japanese face and its wider spaces. It keeps the body face.
-    const size_t indentation = std::min(paragraph.text.find_first_not_of(' '), paragraph.text.size());
-    if (indentation > 0) {
-        PangoAttribute* bodyFaceOnly = pango_attr_fallback_new(FALSE);
-        bodyFaceOnly->start_index = 0;
-        bodyFaceOnly->end_index = static_cast<guint>(indentation);
-        pango_attr_list_insert(attributes.get(), bodyFaceOnly);
-    }
+    // A name broken over two lines must not look like it holds a hyphen.
+    pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
     pango_layout_set_attributes(layout.get(), attributes.get());
     return layout;
 }
@@ -441,14 +447,30 @@ void PdfMarkupDocument::Impl::Place(const ParagraphText& paragraph)
         return;
     if (!m_pageOpen)
         AddPage(m_orientation);
-    const ObjectPtr<PangoLayout> layout(NewLayout(paragraph));
-    PlaceLines(layout.get());
+    // The leading spaces of a left-aligned paragraph indent all of its lines: a name too long for
+    // one line goes on under its own start, instead of leaving the spaces alone on a line and
+    // going on at the margin. Measured on their own, the spaces keep the body face (beside a
+    // Japanese name they would take its face and its wider spaces).
+    const size_t indentation = paragraph.alignment == PANGO_ALIGN_LEFT
+        ? std::min(paragraph.text.find_first_not_of(' '), paragraph.text.size())
+        : 0;
+    double indent = 0;
+    if (indentation > 0) {
+        const ObjectPtr<PangoLayout> spaces(NewLayout(paragraph.Slice(0, indentation), ContentWidth()));
+        PangoRectangle logical;
+        pango_layout_get_extents(spaces.get(), nullptr, &logical);
+        // However deep, a quarter of the line is left for the text.
+        indent = std::min(FromPango(logical.width), ContentWidth() * 3 / 4);
+    }
+    const ObjectPtr<PangoLayout> layout(
+        NewLayout(paragraph.Slice(indentation, paragraph.text.size()), ContentWidth() - indent));
+    PlaceLines(layout.get(), indent);
 }
 
 // Draws the lines of a laid-out paragraph one below the other, each in a line box of the set
 // line height (or its natural height), starting a new page where a line would cross the bottom
 // margin. A break at the very end of a paragraph ends its last line and opens no empty one.
-void PdfMarkupDocument::Impl::PlaceLines(PangoLayout* layout)
+void PdfMarkupDocument::Impl::PlaceLines(PangoLayout* layout, double indent)
 {
     const int lineCount = pango_layout_get_line_count(layout);
     const double pageBottom = PageHeight() - ToPoints(kBottomMarginMm);
@@ -466,7 +488,7 @@ void PdfMarkupDocument::Impl::PlaceLines(PangoLayout* layout)
             AddPage(m_orientation);
         const double baseline =
             m_y + (height - natural) / 2 + FromPango(pango_layout_iter_get_baseline(iter.get()) - logical.y);
-        cairo_move_to(m_cairo.get(), m_left + FromPango(logical.x), baseline);
+        cairo_move_to(m_cairo.get(), m_left + indent + FromPango(logical.x), baseline);
         pango_cairo_show_layout_line(m_cairo.get(), line);
         m_y += height;
         m_pageHasLines = true;

@@ -190,18 +190,25 @@ TEST(PdfMarkupDocument, KeepsLeadingSpacesAndMovesTabsToTabStops)
     EXPECT_GT(FindWord(words, "date1").left, FindWord(words, "1,").Right() + 5);
 }
 
-TEST(PdfMarkupDocument, WrapsLongLinesInsideTheMargins)
+// An indented name too long for a line starts on the first line and goes on under its own
+// start, inside the margins, with no hyphen added where it breaks.
+TEST(PdfMarkupDocument, WrapsLongLinesUnderTheirIndentation)
 {
-    const std::string name(300, 'W');
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "name_";
     const TempDir dir;
-    const std::string pdf = Render(dir, {"<p>        \"" + name + ".txt\",\t1,\tdate</p>"});
+    const std::vector<Word> words = Words(Render(dir, {"<p>first</p>", "<p>        \"" + name + ".txt\",\t1,\tdate</p>"}));
+    ASSERT_GT(words.size(), 3u);
+    EXPECT_NEAR(words[1].top - words[0].top, kLine, 0.2);
     std::string shown;
-    for (const Word& word : Words(pdf)) {
-        EXPECT_GE(word.left, kLeft - 0.5);
-        EXPECT_LE(word.Right(), kRight + 0.5);
-        shown += word.text;
+    for (size_t i = 1; i < words.size(); ++i) {
+        EXPECT_GE(words[i].left, kLeft + kEightSpaces - 0.5) << words[i].text;
+        EXPECT_LE(words[i].Right(), kRight + 0.5) << words[i].text;
+        shown += words[i].text;
     }
     EXPECT_EQ(shown, "\"" + name + ".txt\",1,date");
+    EXPECT_GT(words.back().top, words[1].top + kLine - 0.2);
 }
 
 TEST(PdfMarkupDocument, FlowsOverPagesOfTheChosenOrientation)
