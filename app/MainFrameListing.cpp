@@ -10,9 +10,9 @@
 #include <wx/utils.h>
 
 #include "Common/twxFileCommon.h"
-#include "app/FileSearch.h"
-#include "app/FolderContainment.h"
-#include "app/ListingWriters.h"
+#include "app/listing/FileSearch.h"
+#include "app/listing/FolderContainment.h"
+#include "app/listing/ListingWriters.h"
 #include "app/MainApp.h"
 #include "resources/Resources.h"
 

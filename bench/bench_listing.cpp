@@ -17,8 +17,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/FileSearch.h"
-#include "app/ListingWriters.h"
+#include "app/listing/FileSearch.h"
+#include "app/listing/ListingWriters.h"
 
 namespace {
 

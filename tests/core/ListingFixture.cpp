@@ -4,7 +4,7 @@
 #include <utime.h>
 
 #include "Common/twxFileCommon.h"
-#include "app/FileSearch.h"
+#include "app/listing/FileSearch.h"
 
 ListingFixture::ListingFixture() : start(dir / "S")
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 #include "tests/core/ListingFixture.h"
 
 using testing_support::LogCapture;

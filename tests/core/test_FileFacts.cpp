@@ -1,8 +1,8 @@
-#include "app/FileFacts.h"
+#include "app/listing/FileFacts.h"
 
 #include <gtest/gtest.h>
 
-#include "app/NativeNames.h"
+#include "app/listing/NativeNames.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::TempDir;

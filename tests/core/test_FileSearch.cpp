@@ -1,4 +1,4 @@
-#include "app/FileSearch.h"
+#include "app/listing/FileSearch.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/twxFileCommon.h"
-#include "app/FileFacts.h"
-#include "app/NativeNames.h"
+#include "app/listing/FileFacts.h"
+#include "app/listing/NativeNames.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;

@@ -1,4 +1,4 @@
-#include "app/FolderContainment.h"
+#include "app/listing/FolderContainment.h"
 
 #include <sys/mount.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/FolderOutline.h"
+#include "app/listing/FolderOutline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Common/HTMLReportFile.h"
+#include "Common/reports/HTMLReportFile.h"
 
 #include <functional>
 #include <optional>

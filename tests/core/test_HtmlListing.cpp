@@ -1,4 +1,4 @@
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Common/PDFReportFile.h"
+#include "Common/reports/PDFReportFile.h"
 
 #include <cstdio>
 #include <functional>

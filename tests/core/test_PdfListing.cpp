@@ -7,7 +7,7 @@
 #include <wx/defs.h>
 #include <wx/regex.h>
 
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 #include "tests/core/PdfReading.h"
 #include "tests/support/TestSupport.h"
 

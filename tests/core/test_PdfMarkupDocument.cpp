@@ -1,4 +1,4 @@
-#include "Common/PdfMarkupDocument.h"
+#include "Common/reports/PdfMarkupDocument.h"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/NativeNames.h"
+#include "app/listing/NativeNames.h"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 
-#include "Common/HTMLReportFile.h"
+#include "Common/reports/HTMLReportFile.h"
 #include "Common/twxFileCommon.h"
-#include "app/FileFacts.h"
-#include "app/FolderOutline.h"
+#include "app/listing/FileFacts.h"
+#include "app/listing/FolderOutline.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/ReportTextFile.h"
+#include "Common/reports/ReportTextFile.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 
 #include <wx/log.h>
 
 #include "Common/twxFileCommon.h"
-#include "app/ReportTextFile.h"
+#include "Common/reports/ReportTextFile.h"
 
 ReportFormat ReportFormatForExtension(const wxString& extension)
 {

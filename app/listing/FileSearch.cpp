@@ -1,4 +1,4 @@
-#include "app/FileSearch.h"
+#include "app/listing/FileSearch.h"
 
 #include <filesystem>
 #include <string>
@@ -10,7 +10,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
-#include "app/NativeNames.h"
+#include "app/listing/NativeNames.h"
 
 namespace fs = std::filesystem;
 

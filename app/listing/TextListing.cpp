@@ -1,8 +1,8 @@
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 
-#include "app/FileFacts.h"
-#include "app/FolderOutline.h"
-#include "app/ReportTextFile.h"
+#include "app/listing/FileFacts.h"
+#include "app/listing/FolderOutline.h"
+#include "Common/reports/ReportTextFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/ListingWriters.h"
+#include "app/listing/ListingWriters.h"
 
 #include "Common/twxFileCommon.h"
-#include "app/FileFacts.h"
-#include "app/ReportTextFile.h"
+#include "app/listing/FileFacts.h"
+#include "Common/reports/ReportTextFile.h"
 
 bool WriteCsvListing(const wxArrayString& files, const ListingSettings& settings)
 {

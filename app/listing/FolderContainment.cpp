@@ -1,4 +1,4 @@
-#include "app/FolderContainment.h"
+#include "app/listing/FolderContainment.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "app/NativeNames.h"
+#include "app/listing/NativeNames.h"
 
 namespace fs = std::filesystem;
 

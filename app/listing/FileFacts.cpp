@@ -1,4 +1,4 @@
-#include "app/FileFacts.h"
+#include "app/listing/FileFacts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/NativeNames.h"
+#include "app/listing/NativeNames.h"
 
 namespace {
 

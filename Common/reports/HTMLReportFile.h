@@ -3,7 +3,7 @@
 
 #include <wx/string.h>
 
-#include "app/ReportTextFile.h"
+#include "Common/reports/ReportTextFile.h"
 
 // Builds an HTML 4.01 Transitional report in a file: a fixed head with its style sheet and a
 // level-1 title, then headings, paragraphs and line breaks in the order asked for, then the end.

@@ -1,8 +1,8 @@
-#include "Common/PDFReportFile.h"
+#include "Common/reports/PDFReportFile.h"
 
 #include <wx/log.h>
 
-#include "Common/PdfMarkupDocument.h"
+#include "Common/reports/PdfMarkupDocument.h"
 
 namespace {
 
