@@ -8,32 +8,37 @@
 
 bool twFileCommon::CanWriteFile(wxFileName fileName)
 {
+    const wxString problem = WriteProblem(fileName);
+    if (!problem.empty())
+        wxLogError("%s", problem);
+    return problem.empty();
+}
+
+wxString twFileCommon::WriteProblem(wxFileName fileName)
+{
     const wxString fullPath = fileName.GetFullPath();
     const wxString folder = fileName.GetPath(wxPATH_GET_VOLUME);
 
-    if (!fileName.IsOk()) {
-        wxLogError("Error - invalid filename:\n%s\n", fullPath);
-        return false;
-    }
+    if (!fileName.IsOk())
+        return wxString::Format("Error - invalid filename:\n%s\n", fullPath);
     // A bare name has no folder: it is refused even when the current folder holds such a file.
-    if (folder.empty() || !fileName.DirExists()) {
-        wxLogError("Error - folder does not exist:\n%s\n", fullPath);
-        return false;
-    }
-    if (!wxIsWritable(folder)) {
-        wxLogError("Error - no write permission on this folder:\n%s\n", fullPath);
-        return false;
-    }
-    if (fileName.FileExists() && !wxIsWritable(fullPath)) {
-        wxLogError("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
-        return false;
-    }
-    return true;
+    if (folder.empty() || !fileName.DirExists())
+        return wxString::Format("Error - folder does not exist:\n%s\n", fullPath);
+    if (!wxIsWritable(folder))
+        return wxString::Format("Error - no write permission on this folder:\n%s\n", fullPath);
+    if (fileName.FileExists() && !wxIsWritable(fullPath))
+        return wxString::Format("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
+    return wxString();
 }
 
 void twFileCommon::OpenFailedMessage(wxString path)
 {
-    wxLogError("Error - Failed to open file:\n%s", path);
+    wxLogError("%s", OpenFailedText(path));
+}
+
+wxString twFileCommon::OpenFailedText(wxString path)
+{
+    return "Error - Failed to open file:\n" + path;
 }
 
 void twFileCommon::DefaultViewerFailMessage(wxString path)

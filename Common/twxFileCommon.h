@@ -23,9 +23,12 @@ public:
     // --- Output file checks and messages ---------------------------------------------------
     // Name valid, folder exists, folder writable, existing file writable: logs the first failure.
     static bool CanWriteFile(wxFileName fileName);
+    // The same checks: the text of the first failure, or an empty text.
+    static wxString WriteProblem(wxFileName fileName);
     // Asks whether an existing file may be overwritten; returns the box's result (wxID_YES goes on).
     static int ConfirmOverwrite(wxWindow* parent, wxString path);
     static void OpenFailedMessage(wxString path);
+    static wxString OpenFailedText(wxString path);
     static void DefaultViewerFailMessage(wxString path);
 
     // --- Text services ---------------------------------------------------------------------

@@ -22,6 +22,8 @@ class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class wxUpdateUIEvent;
 struct ListingSettings;
+class WindowJobProgress;
+enum class ReportFormat;
 
 // The window's desktop notification. It remembers whether it has been on screen: only then can
 // the window take it back when it closes (the toolkit refuses to close one never shown).
@@ -60,7 +62,8 @@ public:
     void OnOK(wxCommandEvent& event);
     void DoNotify(const wxString& message, int flags);
 
-    // The four writers: each takes the found file list and returns true when the report was written.
+    // The four writers: each takes the found file list, writes the report straight into the output
+    // file and returns true when it was written; a failure is shown in the log window.
     bool OutputFilesCSV(const wxArrayString& files);
     bool OutputFilesTXT(const wxArrayString& files);
     bool OutputFilesHTM(const wxArrayString& files);
@@ -79,6 +82,7 @@ private:
     wxString WritePreferences() const;
     static wxString AboutItemLabel();
     ListingSettings CurrentListingSettings() const;
+    bool OutputFiles(ReportFormat format, const wxArrayString& files);
 
     void OnStartBrowse(wxCommandEvent& event);
     void OnOutputBrowse(wxCommandEvent& event);
@@ -121,6 +125,9 @@ public:
 
 private:
     Clock m_clock;
+    // The job that runs, while one does: the window's commands wait for it, closing cancels it.
+    WindowJobProgress* m_job = nullptr;
+    bool m_closeAfterJob = false;
     // Set when closing reported a preferences-save failure: the notice must outlive the window.
     bool m_keepNotificationOnClose = false;
 

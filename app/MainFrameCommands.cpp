@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "app/AboutDialog.h"
+#include "app/JobProgressDialog.h"
 #include "app/MainApp.h"
 #include "app/WindowIds.h"
 #include "Common/twxFileCommon.h"
@@ -78,11 +79,15 @@ void MainFrame::OnOutputBrowse(wxCommandEvent&)
 
 void MainFrame::OnQuit(wxCommandEvent&)
 {
+    if (m_job)
+        return;
     Close(false);
 }
 
 void MainFrame::OnAbout(wxCommandEvent&)
 {
+    if (m_job)
+        return;
     const MainApp& app = wxGetApp();
     AboutDialog about(this, app.m_appName, app.m_appTitle, app.m_copyright, app.m_licence,
                       app.m_aboutExtra1, app.m_aboutExtra2);
@@ -91,6 +96,13 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event)
 {
+    // Closing the window while a job runs cancels the job; the window closes when it has stopped.
+    if (m_job && event.CanVeto()) {
+        m_job->Cancel();
+        m_closeAfterJob = true;
+        event.Veto();
+        return;
+    }
     SavePreferences();
     event.Skip();
 }

@@ -1,19 +1,20 @@
-// The EXECUTE job: check the paths, ask what must be asked, collect the files, hand them to the
-// writer of the output file's format, tell about long runs and open the report.
+// The EXECUTE job as the window runs it: gather the form's values, answer the job's questions with
+// message boxes, show its progress, then show its outcome (the log window, the notification of
+// long runs, the report in its viewer). The job itself is the core's.
 #include "app/MainFrame.h"
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notifmsg.h>
+#include <wx/panel.h>
 #include <wx/utils.h>
 
 #include "Common/twxFileCommon.h"
-#include "app/listing/FileSearch.h"
-#include "app/listing/FolderContainment.h"
-#include "app/listing/ListingWriters.h"
+#include "app/JobProgressDialog.h"
 #include "app/MainApp.h"
+#include "app/listing/ListingJob.h"
+#include "app/listing/ListingWriters.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -45,84 +46,115 @@ public:
     }
 };
 
-// A Yes/No question of the job, with the program's icon.
-int AskYesNo(wxWindow* parent, const wxString& message, const wxString& yesLabel = wxString(),
-             const wxString& noLabel = wxString())
+// A question of the job, with the program's icon.
+int AskQuestion(wxWindow* parent, const wxString& message, long buttons, const wxString& yesLabel = wxString(),
+                const wxString& noLabel = wxString())
 {
-    wxMessageDialog box(parent, message, "Please confirm", wxYES_NO | wxICON_WARNING);
+    wxMessageDialog box(parent, message, "Please confirm", buttons | wxICON_WARNING);
     box.SetIcon(ResourceIcon("programicon"));
     if (!yesLabel.empty())
         box.SetYesNoLabels(yesLabel, noLabel);
     return box.ShowModal();
 }
 
+void LogErrors(const std::vector<wxString>& messages)
+{
+    for (const wxString& message : messages)
+        wxLogError("%s", message);
+}
+
+// The job's questions, asked with the window's message boxes.
+class WindowQuestions : public ListingQuestions
+{
+public:
+    WindowQuestions(wxWindow* parent, BusyRun& run) : m_parent(parent), m_run(run) {}
+
+    bool ReplaceExistingOutput(const wxString& outputFile) override
+    {
+        return m_run.Ask([&] { return twFileCommon::ConfirmOverwrite(m_parent, outputFile); }) == wxID_YES;
+    }
+
+    std::optional<int> PdfOrientation() override
+    {
+        // Cancel, Escape or closing the box stops the job.
+        const int answer = m_run.Ask([this] {
+            return AskQuestion(m_parent, "Choose PDF page format:", wxYES_NO | wxCANCEL, _("Portrait"), _("Landscape"));
+        });
+        if (answer == wxID_YES)
+            return wxPORTRAIT;
+        if (answer == wxID_NO)
+            return wxLANDSCAPE;
+        return std::nullopt;
+    }
+
+    bool WriteDespiteProblems(const std::vector<wxString>& problems) override
+    {
+        // The problems are shown first; then the user decides whether to go on.
+        LogErrors(problems);
+        wxLog::FlushActive();
+        m_problemsShown = true;
+        return m_run.Ask([this] {
+            return AskQuestion(m_parent, "Errors occured.\nContinue saving to file anyway?", wxYES_NO);
+        }) == wxID_YES;
+    }
+
+    bool ProblemsShown() const { return m_problemsShown; }
+
+private:
+    wxWindow* m_parent;
+    BusyRun& m_run;
+    bool m_problemsShown = false;
+};
+
 } // namespace
 
 void MainFrame::OnOK(wxCommandEvent&)
 {
+    // One job at a time: the window answers while a job runs, but starts nothing new.
+    if (m_job)
+        return;
     TransferDataFromWindow();
-    BusyRun run;
-    const auto now = [this] { return m_clock ? m_clock() : wxDateTime::Now(); };
 
-    if (m_startFolder.empty() || m_outputFile.empty())
-        return;
-    if (IsInsideFolder(m_startFolder, m_outputFile)) {
-        wxLogError("Error: Cannot write into the folders we are searching.\nPlease choose another Output Folder.\n");
-        return;
-    }
-    if (wxFileExists(m_outputFile)) {
-        if (!twFileCommon::CanWriteFile(wxFileName(m_outputFile)))
-            return;
-        if (run.Ask([this] { return twFileCommon::ConfirmOverwrite(this, m_outputFile); }) != wxID_YES)
-            return;
-    }
+    ListingRequest request;
+    request.startFolder = m_startFolder;
+    request.outputFile = m_outputFile;
+    request.searchSubFolders = m_searchSubFolders;
+    request.includeHidden = m_includeHidden;
+    request.useFilespec = m_useFilespec;
+    request.filespec = m_filespec;
+    request.appTitle = wxGetApp().m_appTitle;
 
-    const wxString extension = twFileCommon::GetExtensionPart(m_outputFile);
-    const ReportFormat format = ReportFormatForExtension(extension);
-    if (format == ReportFormat::Pdf) {
-        const int answer = run.Ask(
-            [this] { return AskYesNo(this, "Choose PDF page format:", _("Portrait"), _("Landscape")); });
-        m_pdfOrientation = answer == wxID_YES ? wxPORTRAIT : wxLANDSCAPE;
-    }
+    ListingOutcome outcome;
+    {
+        BusyRun run;
+        WindowQuestions questions(this, run);
+        WindowJobProgress progress(this, m_panel, wxGetApp().m_appName);
+        m_job = &progress;
+        const Clock clock = [this] { return m_clock ? m_clock() : wxDateTime::Now(); };
+        outcome = RunListingJob(request, questions, &progress, clock);
+        m_job = nullptr;
+        m_pdfOrientation = outcome.pdfOrientation;
 
-    wxDateTime start = now();
-    const int flags = wxDIR_FILES | (m_searchSubFolders ? wxDIR_DIRS : 0) | (m_includeHidden ? wxDIR_HIDDEN : 0);
-    const wxArrayString pieces = m_useFilespec && !m_filespec.empty() ? twFileCommon::SplitList(m_filespec)
-                                                                       : wxArrayString();
-    wxArrayString found;
-    const std::uint64_t total = CollectFiles(m_startFolder, pieces, flags, found);
-
-    // The search's own messages are shown now; if any were, the user decides whether to go on.
-    const int shownBefore = wxGetApp().m_logMessageCount;
-    if (total == 0)
-        wxLogError("No Files Found");
-    wxLog::FlushActive();
-    if (total == 0)
-        return;
-    if (wxGetApp().m_logMessageCount > shownBefore) {
-        const int answer = run.Ask([this] { return AskYesNo(this, "Errors occured.\nContinue saving to file anyway?"); });
-        start = now(); // the time the question stood open does not count
-        if (answer != wxID_YES)
-            return;
+        using Result = ListingOutcome::Result;
+        if (!questions.ProblemsShown())
+            LogErrors(outcome.problems);
+        LogErrors(outcome.messages);
+        if (outcome.result == Result::Cancelled)
+            wxLogMessage(_("The listing was cancelled: no report was written."));
+        const bool completed = outcome.result == Result::Written || outcome.result == Result::Failed;
+        if (completed && outcome.elapsed.GetMilliseconds() > kLongRunMilliseconds)
+            DoNotify("Execution complete.", wxICON_INFORMATION);
     }
 
-    using Writer = bool (MainFrame::*)(const wxArrayString&);
-    const Writer writer = format == ReportFormat::Pdf    ? &MainFrame::OutputFilesPDF
-                          : format == ReportFormat::Html ? &MainFrame::OutputFilesHTM
-                          : format == ReportFormat::Csv  ? &MainFrame::OutputFilesCSV
-                                                         : &MainFrame::OutputFilesTXT;
-    const bool written = (this->*writer)(found);
-
-    if ((now() - start).GetMilliseconds() > kLongRunMilliseconds)
-        DoNotify("Execution complete.", wxICON_INFORMATION);
-    wxLog::FlushActive();
-
-    if (written && wxFileExists(m_outputFile)) {
-        const bool opened = extension == "htm" ? wxLaunchDefaultBrowser(m_outputFile, 0)
-                                               : wxLaunchDefaultApplication(m_outputFile);
+    if (outcome.result == ListingOutcome::Result::Written) {
+        const bool opened = twFileCommon::GetExtensionPart(m_outputFile).Lower() == "htm"
+                                ? wxLaunchDefaultBrowser(m_outputFile, 0)
+                                : wxLaunchDefaultApplication(m_outputFile);
         if (!opened)
             twFileCommon::DefaultViewerFailMessage(m_outputFile);
     }
+    if (m_closeAfterJob)
+        Close(false);
 }
 
 void MainFrame::DoNotify(const wxString& message, int flags)
@@ -150,22 +182,29 @@ ListingSettings MainFrame::CurrentListingSettings() const
     return settings;
 }
 
+bool MainFrame::OutputFiles(ReportFormat format, const wxArrayString& files)
+{
+    const WriteResult result = WriteListing(format, files, CurrentListingSettings());
+    LogErrors(result.errors);
+    return result.Written();
+}
+
 bool MainFrame::OutputFilesCSV(const wxArrayString& files)
 {
-    return WriteCsvListing(files, CurrentListingSettings());
+    return OutputFiles(ReportFormat::Csv, files);
 }
 
 bool MainFrame::OutputFilesTXT(const wxArrayString& files)
 {
-    return WriteTextListing(files, CurrentListingSettings());
+    return OutputFiles(ReportFormat::Text, files);
 }
 
 bool MainFrame::OutputFilesHTM(const wxArrayString& files)
 {
-    return WriteHtmlListing(files, CurrentListingSettings());
+    return OutputFiles(ReportFormat::Html, files);
 }
 
 bool MainFrame::OutputFilesPDF(const wxArrayString& files)
 {
-    return WritePdfListing(files, CurrentListingSettings());
+    return OutputFiles(ReportFormat::Pdf, files);
 }

@@ -50,7 +50,9 @@ int RunListing(const wxString& start, const wxString& output)
 {
     const auto begin = std::chrono::steady_clock::now();
     wxArrayString found;
-    const std::uint64_t total = CollectFiles(start, wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found);
+    SearchContext context;
+    const std::uint64_t total =
+        CollectFiles(start, wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found, context);
     const auto searched = std::chrono::steady_clock::now();
 
     ListingSettings settings;
@@ -58,7 +60,7 @@ int RunListing(const wxString& start, const wxString& output)
     settings.startFolder = start;
     settings.appTitle = "Dirscribe bench";
     const bool written = total > 0 &&
-        WriteListing(ReportFormatForExtension(wxFileName(output).GetExt()), found, settings);
+        WriteListing(ReportFormatForExtension(wxFileName(output).GetExt()), found, settings).Written();
     const auto end = std::chrono::steady_clock::now();
 
     rusage usage{};

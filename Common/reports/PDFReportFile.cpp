@@ -1,5 +1,7 @@
 #include "Common/reports/PDFReportFile.h"
 
+#include <cerrno>
+
 #include <wx/log.h>
 
 #include "Common/reports/PdfMarkupDocument.h"
@@ -148,7 +150,14 @@ bool PDFReportFile::Save()
         return false;
     if (!m_pending.empty())
         EndDocument();
+    errno = 0;
     const bool saved = m_document->SaveAsFile(m_filePath);
+    if (!saved) {
+        const int error = errno;
+        m_errorText = error != 0 ? wxString::Format("Write error on file '%s' (error %d: %s)", m_filePath, error,
+                                                    wxSysErrorMsgStr(error))
+                                 : wxString::Format("The PDF document '%s' could not be made", m_filePath);
+    }
     m_filePath.clear();
     return saved;
 }

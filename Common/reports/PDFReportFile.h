@@ -33,6 +33,10 @@ public:
     void EndDocument();
     // Writes the file once: later calls return false.
     bool Save();
+    // Why Save failed, with the system's reason where there is one.
+    const wxString& ErrorText() const { return m_errorText; }
+    // Drops the document unsaved: nothing is written, not even when the object goes.
+    void Discard() { m_filePath.clear(); }
 
     // Set them before WriteHeader. The title is mark-up text: the title paragraph, and the Title
     // and Subject of the document information; the generator is its Creator and Author.
@@ -52,6 +56,7 @@ private:
     bool m_fontOpen = false;
     bool m_boldOpen = false;
     wxString m_pending;
+    wxString m_errorText;
 };
 
 #endif // PDFREPORTFILE_H

@@ -1,6 +1,10 @@
 #include "Common/reports/ReportTextFile.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <wx/log.h>
 
@@ -9,32 +13,64 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr std::size_t kBufferSize = 1 << 16;
 } // namespace
 
-ReportTextFile::ReportTextFile(const wxString& path)
+ReportTextFile::ReportTextFile(const wxString& path) : m_path(path)
 {
-    // A buffer of our own: given none, the C library would keep to one disk block per write.
-    if (m_file.Open(path, "w")) {
-        m_buffer = std::make_unique<char[]>(kBufferSize);
-        std::setvbuf(m_file.fp(), m_buffer.get(), _IOFBF, kBufferSize);
+    m_fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        Fail("can't open file", errno);
+        return;
     }
+    m_buffer = std::make_unique<char[]>(kBufferSize);
 }
 
 ReportTextFile::~ReportTextFile()
 {
-    if (m_file.IsOpened() && m_file.Error()) {
-        wxLogNull quiet;
-        Close();
-    }
+    // A file the caller left open keeps what was written to it.
+    if (m_fd < 0)
+        return;
+    if (m_errorText.empty())
+        WriteOut(m_buffer.get(), m_used);
+    ::close(m_fd);
 }
 
-bool ReportTextFile::Error() const
+void ReportTextFile::Fail(const char* what, int error)
 {
-    return !m_file.IsOpened() || m_file.Error();
+    if (m_errorText.empty())
+        m_errorText = wxString::Format("%s '%s' (error %d: %s)", what, m_path, error, wxSysErrorMsgStr(error));
+}
+
+bool ReportTextFile::WriteOut(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Write error on file", errno);
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 void ReportTextFile::Write(const void* data, std::size_t size)
 {
-    if (m_file.IsOpened())
-        m_file.Write(data, size);
+    if (Error())
+        return;
+    const char* bytes = static_cast<const char*>(data);
+    if (m_used + size > kBufferSize) {
+        if (!WriteOut(m_buffer.get(), m_used))
+            return;
+        m_used = 0;
+        if (size >= kBufferSize) {
+            WriteOut(bytes, size);
+            return;
+        }
+    }
+    std::memcpy(m_buffer.get() + m_used, bytes, size);
+    m_used += size;
 }
 
 void ReportTextFile::WriteByteOrderMark()
@@ -64,21 +100,30 @@ void ReportTextFile::WriteUtf8(const std::string& utf8)
 
 bool ReportTextFile::Flush()
 {
-    return m_file.IsOpened() && m_file.Flush() && !m_file.Error();
+    if (Error())
+        return false;
+    if (!WriteOut(m_buffer.get(), m_used))
+        return false;
+    m_used = 0;
+    // fsync fails with EINVAL on files that cannot be synchronised (a character device): they have
+    // nothing to lose in a cache.
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
+        Fail("Write error on file", errno);
+        return false;
+    }
+    return true;
 }
 
 bool ReportTextFile::Close()
 {
-    if (!m_file.IsOpened())
+    if (m_fd < 0)
         return false;
-    // wxFFile::Close keeps the FILE* when fclose fails, though fclose has freed it, and closes it
-    // again when destroyed: so the stream is taken from it before it is closed.
-    FILE* const stream = m_file.fp();
-    const wxString name = m_file.GetName();
-    m_file.Detach();
-    if (std::fclose(stream) != 0) {
-        wxLogSysError("can't close file '%s'", name);
+    const bool flushed = m_used == 0 || Flush();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        Fail("can't close file", errno);
         return false;
     }
-    return true;
+    return flushed && m_errorText.empty();
 }

@@ -5,23 +5,24 @@
 #include <memory>
 #include <string>
 
-#include <wx/ffile.h>
 #include <wx/string.h>
 
 // An output report file as the CSV, text and HTML reports write it: created or truncated, UTF-8,
-// every line feed written as CR LF on every platform. Write errors are sticky: Error() tells.
+// every line feed written as CR LF on every platform. Nothing is logged: the first failure is kept,
+// with the system's reason, and Error() and ErrorText() tell it.
 class ReportTextFile
 {
 public:
-    // Opens the file for writing; on failure the toolkit logs the system error and IsOpened() is false.
+    // Opens the file for writing; on failure IsOpened() is false and ErrorText() says why.
     explicit ReportTextFile(const wxString& path);
-    // A file already in error is closed quietly: its failure has been reported once.
     ~ReportTextFile();
     ReportTextFile(const ReportTextFile&) = delete;
     ReportTextFile& operator=(const ReportTextFile&) = delete;
 
-    bool IsOpened() const { return m_file.IsOpened(); }
-    bool Error() const;
+    bool IsOpened() const { return m_fd >= 0; }
+    bool Error() const { return m_fd < 0 || !m_errorText.empty(); }
+    // The first failure, as "<what failed> '<path>' (error N: reason)"; empty while all is well.
+    const wxString& ErrorText() const { return m_errorText; }
 
     // Raw bytes, unchanged.
     void Write(const void* data, std::size_t size);
@@ -31,13 +32,19 @@ public:
     void WriteUtf8(const std::string& utf8);
 
     // Both report failure: a report whose last bytes did not reach the disk is not written.
+    // Flush hands the buffer to the system and waits until the disk has it.
     bool Flush();
     bool Close();
 
 private:
-    // The stream's buffer must outlive the stream, which flushes into the file when it closes.
+    bool WriteOut(const char* data, std::size_t size);
+    void Fail(const char* what, int error);
+
+    wxString m_path;
+    int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;
-    wxFFile m_file;
+    std::size_t m_used = 0;
+    wxString m_errorText;
     std::string m_scratch;
 };
 

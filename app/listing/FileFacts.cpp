@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/JobProgress.h"
 #include "app/listing/NativeNames.h"
 
 namespace {
@@ -123,13 +124,16 @@ std::string FormatLine(const FileFacts& facts, LineLayout layout)
     return line;
 }
 
-std::vector<std::string> SortedLines(const wxArrayString& files, LineLayout layout)
+std::vector<std::string> SortedLines(const wxArrayString& files, LineLayout layout, JobProgress* progress)
 {
     std::vector<std::string> lines;
     lines.reserve(files.size());
     FileFactsReader reader;
-    for (const wxString& path : files)
+    for (const wxString& path : files) {
+        if (progress && !progress->KeepGoing())
+            return lines;
         lines.push_back(FormatLine(reader.Read(path), layout));
+    }
     // UTF-8 byte order is character-code order, the order the toolkit's string comparison gives.
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -9,6 +9,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class JobProgress;
+
 // The four texts a report shows for one found file, in UTF-8. folder and name are quoted fields
 // (the quoting of twFileCommon::QuoteField); modified and size hold "????" when they cannot be read.
 // UTF-8 rather than wxString: a listing of a million files holds a million lines at once.
@@ -58,6 +60,7 @@ std::string FormatLine(const FileFacts& facts, LineLayout layout);
 
 // Every found file as a line of the layout, sorted by whole-line comparison (case-sensitive,
 // by character code); duplicates stay, next to each other.
-std::vector<std::string> SortedLines(const wxArrayString& files, LineLayout layout);
+// progress, when given, may stop the reading: the lines are then incomplete and unsorted.
+std::vector<std::string> SortedLines(const wxArrayString& files, LineLayout layout, JobProgress* progress = nullptr);
 
 #endif // FILEFACTS_H

@@ -10,6 +10,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "Common/JobProgress.h"
 #include "app/listing/NativeNames.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +31,18 @@ bool NameMatches(const wxString& name, const wxString& pattern, bool includeHidd
     return wxMatchWild(pattern, name, !includeHidden);
 }
 
-void LogUnreadableFolder(const wxString& folder, const std::error_code& error)
+wxString UnreadableFolder(const wxString& folder, const std::error_code& error)
 {
-    wxLogSysError(error.value(), "Cannot enumerate files in directory '%s'", folder);
+    return wxString::Format("Cannot enumerate files in directory '%s' (error %d: %s)", folder, error.value(),
+                            wxSysErrorMsgStr(error.value()));
+}
+
+bool Excluded(const wxString& name, const wxArrayString& excludes)
+{
+    for (const wxString& pattern : excludes)
+        if (wxMatchWild(pattern, name, false))
+            return true;
+    return false;
 }
 
 wxString WithoutTrailingSeparators(wxString folder)
@@ -45,7 +55,7 @@ wxString WithoutTrailingSeparators(wxString folder)
 } // namespace
 
 std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& filespecPieces, int flags,
-                           wxArrayString& found)
+                           wxArrayString& found, SearchContext& context)
 {
     if (!(flags & wxDIR_FILES))
         return 0;
@@ -64,15 +74,25 @@ std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& fil
     while (!pending.empty()) {
         const PendingFolder folder = std::move(pending.back());
         pending.pop_back();
+        if (context.progress) {
+            JobProgressReport& report = context.progress->Report();
+            report.currentFolder = folder.bytes;
+            report.filesFound = total;
+            ++report.foldersRead;
+            if (!context.progress->KeepGoing())
+                return total;
+        }
 
         std::error_code error;
         fs::directory_iterator entries(folder.bytes, error);
         if (error) {
-            LogUnreadableFolder(folder.path, error);
+            context.problems.push_back(UnreadableFolder(folder.path, error));
             continue;
         }
         const wxString prefix = folder.path.EndsWith("/") ? folder.path : folder.path + "/";
         for (; entries != fs::directory_iterator(); entries.increment(error)) {
+            if (context.progress && !context.progress->KeepGoing())
+                return total;
             const fs::directory_entry& entry = *entries;
             const fs::path fileName = entry.path().filename();
             const std::string& nameBytes = fileName.native();
@@ -83,11 +103,14 @@ std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& fil
                 if (fs::is_directory(entry.path(), typeError))
                     continue;
             } else if (entry.is_directory(typeError)) {
-                if (descend && (includeHidden || nameBytes[0] != '.'))
+                if (descend && (includeHidden || nameBytes[0] != '.') &&
+                    (context.excludes.empty() || !Excluded(PathFromBytes(nameBytes.c_str()), context.excludes)))
                     pending.push_back({entry.path().native(), prefix + PathFromBytes(nameBytes.c_str())});
                 continue;
             }
             const wxString name = PathFromBytes(nameBytes.c_str());
+            if (!context.excludes.empty() && Excluded(name, context.excludes))
+                continue;
             for (const wxString& pattern : patterns) {
                 if (NameMatches(name, pattern, includeHidden)) {
                     // Built in its place in the list: a million paths are worth one copy less each.
@@ -99,7 +122,7 @@ std::uint64_t CollectFiles(const wxString& startFolder, const wxArrayString& fil
             }
         }
         if (error)
-            LogUnreadableFolder(folder.path, error);
+            context.problems.push_back(UnreadableFolder(folder.path, error));
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #include "app/listing/FolderOutline.h"
 
+#include "Common/JobProgress.h"
 #include "Common/twxFileCommon.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::vector<wxString> FolderComponents(const wxString& folder)
 } // namespace
 
 void WalkFolderOutline(const wxString& startFolder, const std::vector<std::string>& sortedRecordLines,
-                       OutlineRenderer& renderer)
+                       OutlineRenderer& renderer, JobProgress* progress)
 {
     const size_t startDepth = FolderComponents(startFolder).size();
     wxString previousFolder = startFolder;
@@ -32,6 +33,11 @@ void WalkFolderOutline(const wxString& startFolder, const std::vector<std::strin
     for (const std::string& line : sortedRecordLines) {
         if (renderer.InError())
             return;
+        if (progress) {
+            if (!progress->KeepGoing())
+                return;
+            ++progress->Report().entriesWritten;
+        }
         wxString entry = wxString::FromUTF8(line.data(), line.size());
         const wxString folder = twFileCommon::NextToken(entry, ',');
 

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+class JobProgress;
+
 // Receives the folder outline of a listing: folder headings and file entries, each with its
 // level (1 for the first level below the start folder).
 class OutlineRenderer
@@ -22,7 +24,8 @@ public:
 
 // Turns sorted record lines into headings and entries relative to the start folder: a folder
 // gets headings from the first level at which it departs from the previous line's folder.
+// progress, when given, counts the entries written and may stop the walk.
 void WalkFolderOutline(const wxString& startFolder, const std::vector<std::string>& sortedRecordLines,
-                       OutlineRenderer& renderer);
+                       OutlineRenderer& renderer, JobProgress* progress = nullptr);
 
 #endif // FOLDEROUTLINE_H

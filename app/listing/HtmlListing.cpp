@@ -1,5 +1,6 @@
 #include "app/listing/ListingWriters.h"
 
+#include "Common/JobProgress.h"
 #include "Common/reports/HTMLReportFile.h"
 #include "Common/twxFileCommon.h"
 #include "app/listing/FileFacts.h"
@@ -37,27 +38,26 @@ private:
 
 } // namespace
 
-bool WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings)
+WriteResult WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
 {
-    HTMLReportFile report(settings.outputFile);
-    if (!StartReportFile(report.m_file, settings.outputFile))
-        return false;
+    HTMLReportFile report(settings.WritePath());
+    if (WriteResult start = StartReportFile(report.m_file, settings.outputFile); !start.Written())
+        return start;
 
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
     report.m_title = EscapeMarkup(ReportTitle(settings));
-    report.m_fileName = EscapeMarkup(report.m_fileName);
+    report.m_fileName = EscapeMarkup(twFileCommon::GetNamePart(settings.outputFile));
     report.WriteHeader("#ffffff");
     report.WriteHeading(EscapeMarkup(settings.startFolder), wxString());
     if (report.m_file.Error())
         return FinishReportFile(report.m_file, settings.outputFile);
 
     HtmlOutlineRenderer renderer(report);
-    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), renderer);
-    // A failed report is left without its end.
-    if (report.m_file.Error())
-        return FinishReportFile(report.m_file, settings.outputFile);
-
-    report.WriteLineBreaks();
-    report.EndDocument();
-    return FinishReportFile(report.m_file, settings.outputFile);
+    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), renderer, progress);
+    // A failed or cancelled report is left without its end.
+    if (!report.m_file.Error() && !(progress && progress->Cancelled())) {
+        report.WriteLineBreaks();
+        report.EndDocument();
+    }
+    return FinishReportFile(report.m_file, settings.outputFile, progress);
 }

@@ -1,34 +1,35 @@
 #include "app/listing/ListingWriters.h"
 
-#include <wx/log.h>
-
-#include "Common/twxFileCommon.h"
+#include "Common/JobProgress.h"
 #include "Common/reports/ReportTextFile.h"
+#include "Common/twxFileCommon.h"
 
 ReportFormat ReportFormatForExtension(const wxString& extension)
 {
-    if (extension == "pdf")
+    const wxString lower = extension.Lower();
+    if (lower == "pdf")
         return ReportFormat::Pdf;
-    if (extension == "htm" || extension == "html")
+    if (lower == "htm" || lower == "html")
         return ReportFormat::Html;
-    if (extension == "csv")
+    if (lower == "csv")
         return ReportFormat::Csv;
     return ReportFormat::Text;
 }
 
-bool WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings)
+WriteResult WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings,
+                         JobProgress* progress)
 {
     switch (format) {
     case ReportFormat::Pdf:
-        return WritePdfListing(files, settings);
+        return WritePdfListing(files, settings, progress);
     case ReportFormat::Html:
-        return WriteHtmlListing(files, settings);
+        return WriteHtmlListing(files, settings, progress);
     case ReportFormat::Csv:
-        return WriteCsvListing(files, settings);
+        return WriteCsvListing(files, settings, progress);
     case ReportFormat::Text:
         break;
     }
-    return WriteTextListing(files, settings);
+    return WriteTextListing(files, settings, progress);
 }
 
 wxString ReportTitle(const ListingSettings& settings)
@@ -41,34 +42,42 @@ wxString EscapeMarkup(const wxString& text)
     return twFileCommon::EscapeLessThan(twFileCommon::EscapeAmpersands(text));
 }
 
-void LogOutputFileError(const wxString& outputFile)
+WriteResult OutputFileError(const wxString& outputFile, std::vector<wxString> causes)
 {
-    wxLogError("Error on output file: %s\n", outputFile);
+    WriteResult result;
+    result.errors = std::move(causes);
+    result.errors.push_back(wxString::Format("Error on output file: %s\n", outputFile));
+    return result;
 }
 
-bool ReportOpenFailed(const wxString& outputFile)
+WriteResult ReportOpenFailed(const wxString& outputFile, const wxString& reason)
 {
-    twFileCommon::OpenFailedMessage(outputFile);
-    LogOutputFileError(outputFile);
-    return false;
+    std::vector<wxString> causes;
+    if (!reason.empty())
+        causes.push_back(reason);
+    causes.push_back(twFileCommon::OpenFailedText(outputFile));
+    return OutputFileError(outputFile, std::move(causes));
 }
 
-bool StartReportFile(ReportTextFile& file, const wxString& outputFile)
+WriteResult StartReportFile(ReportTextFile& file, const wxString& outputFile)
 {
     if (!file.IsOpened())
-        return ReportOpenFailed(outputFile);
+        return ReportOpenFailed(outputFile, file.ErrorText());
     file.WriteByteOrderMark();
     if (!file.Error())
-        return true;
-    FinishReportFile(file, outputFile);
-    return false;
+        return WriteResult();
+    return FinishReportFile(file, outputFile);
 }
 
-bool FinishReportFile(ReportTextFile& file, const wxString& outputFile)
+WriteResult FinishReportFile(ReportTextFile& file, const wxString& outputFile, const JobProgress* progress)
 {
-    if (file.Error() || !file.Flush() || !file.Close()) {
-        LogOutputFileError(outputFile);
-        return false;
+    if (progress && progress->Cancelled()) {
+        file.Close();
+        WriteResult cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
     }
-    return true;
+    if (file.Error() || !file.Flush() || !file.Close())
+        return OutputFileError(outputFile, {file.ErrorText()});
+    return WriteResult();
 }

@@ -1,5 +1,6 @@
 #include "app/listing/ListingWriters.h"
 
+#include "Common/JobProgress.h"
 #include "Common/reports/PDFReportFile.h"
 #include "Common/twxFileCommon.h"
 #include "app/listing/FileFacts.h"
@@ -48,22 +49,27 @@ private:
 
 } // namespace
 
-bool WritePdfListing(const wxArrayString& files, const ListingSettings& settings)
+WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
 {
-    PDFReportFile report(settings.outputFile, settings.pdfOrientation);
+    PDFReportFile report(settings.WritePath(), settings.pdfOrientation);
     if (!report.IsOk())
-        return ReportOpenFailed(settings.outputFile);
+        return ReportOpenFailed(settings.outputFile, wxString());
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
     report.m_title = PdfText(ReportTitle(settings));
     report.WriteHeader();
     report.WriteHeading(PdfText(settings.startFolder));
 
     PdfOutlineRenderer renderer(report);
-    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), renderer);
+    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), renderer, progress);
+    if (progress && progress->Cancelled()) {
+        report.Discard();
+        WriteResult cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     report.WriteLineBreaks();
     report.EndDocument();
     if (report.Save())
-        return true;
-    LogOutputFileError(settings.outputFile);
-    return false;
+        return WriteResult();
+    return OutputFileError(settings.outputFile, {report.ErrorText()});
 }

@@ -1,8 +1,9 @@
 #include "app/listing/ListingWriters.h"
 
+#include "Common/JobProgress.h"
+#include "Common/reports/ReportTextFile.h"
 #include "app/listing/FileFacts.h"
 #include "app/listing/FolderOutline.h"
-#include "Common/reports/ReportTextFile.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ private:
 
 } // namespace
 
-bool WriteTextListing(const wxArrayString& files, const ListingSettings& settings)
+WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
 {
-    ReportTextFile file(settings.outputFile);
-    if (!StartReportFile(file, settings.outputFile))
-        return false;
+    ReportTextFile file(settings.WritePath());
+    if (WriteResult start = StartReportFile(file, settings.outputFile); !start.Written())
+        return start;
 
     wxString header;
     if (settings.HasFilespec())
@@ -42,6 +43,6 @@ bool WriteTextListing(const wxArrayString& files, const ListingSettings& setting
         return FinishReportFile(file, settings.outputFile);
 
     TextOutline outline(file);
-    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine), outline);
-    return FinishReportFile(file, settings.outputFile);
+    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), outline, progress);
+    return FinishReportFile(file, settings.outputFile, progress);
 }

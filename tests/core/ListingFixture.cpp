@@ -24,8 +24,9 @@ ListingFixture::ListingFixture() : start(dir / "S")
 wxArrayString ListingFixture::Found(const wxString& filespec) const
 {
     wxArrayString found;
+    SearchContext context;
     CollectFiles(wxString::FromUTF8(start), filespec.empty() ? wxArrayString() : twFileCommon::SplitList(filespec),
-                 wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found);
+                 wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found, context);
     return found;
 }
 

@@ -53,7 +53,7 @@ TEST(CsvListing, WholeFileByteForByte)
     for (const Case& c : cases) {
         const ListingSettings settings = CsvSettings(fixture, c.useFilespec, c.filespec);
         LogCapture log;
-        ASSERT_TRUE(WriteCsvListing(found, settings)) << c.filespec;
+        ASSERT_TRUE(WriteCsvListing(found, settings).Written()) << c.filespec;
         EXPECT_EQ(ReadFileBytes(fixture.dir / "list.csv"), kByteOrderMark + OnDisk(c.header + rows)) << c.filespec;
         EXPECT_TRUE(log.Errors().empty());
     }
@@ -72,7 +72,7 @@ TEST(CsvListing, UnreadableFactsBecomePlaceholders)
     ListingSettings settings = CsvSettings(fixture, false, "");
     settings.outputFile = wxString::FromUTF8(fixture.dir / "out/list.csv");
 
-    EXPECT_TRUE(RunUnprivileged([&] { EXPECT_TRUE(WriteCsvListing(files, settings)); }));
+    EXPECT_TRUE(RunUnprivileged([&] { EXPECT_TRUE(WriteCsvListing(files, settings).Written()); }));
     EXPECT_EQ(ReadFileBytes(fixture.dir / "out/list.csv"),
               kByteOrderMark + OnDisk("Path,File Name,Date Modified,Size\n"
                                       "\"" + fixture.start + "\",\"vanished.txt\",????,????\n"
@@ -91,16 +91,17 @@ TEST(ListingFailures, FileThatCannotBeCreatedOrFillsUp)
     for (const auto writer : {&WriteCsvListing, &WriteTextListing}) {
         ListingSettings settings = CsvSettings(fixture, false, "");
         settings.outputFile = "/dev/full";
-        LogCapture log;
-        EXPECT_FALSE(writer(found, settings));
-        ASSERT_FALSE(log.Errors().empty());
-        EXPECT_EQ(log.Errors().back(), "Error on output file: /dev/full\n");
+        const WriteResult full = writer(found, settings, nullptr);
+        EXPECT_FALSE(full.Written());
+        ASSERT_EQ(full.errors.size(), 2u);
+        EXPECT_TRUE(full.errors[0].Contains("No space left on device")) << full.errors[0]; // the cause
+        EXPECT_EQ(full.errors.back(), "Error on output file: /dev/full\n");
 
         settings.outputFile = blocked;
         EXPECT_TRUE(RunUnprivileged([&] {
-            LogCapture unprivilegedLog;
-            EXPECT_FALSE(writer(found, settings));
-            const std::vector<wxString> errors = unprivilegedLog.Errors();
+            const WriteResult result = writer(found, settings, nullptr);
+            EXPECT_FALSE(result.Written());
+            const std::vector<wxString>& errors = result.errors;
             ASSERT_EQ(errors.size(), 3u);
             EXPECT_TRUE(errors[0].Contains(blocked)) << errors[0]; // the system's own reason
             EXPECT_EQ(errors[1], "Error - Failed to open file:\n" + blocked);

@@ -12,7 +12,6 @@
 #include "app/listing/NativeNames.h"
 #include "tests/support/TestSupport.h"
 
-using testing_support::LogCapture;
 using testing_support::RunUnprivileged;
 using testing_support::TempDir;
 
@@ -55,13 +54,13 @@ TEST(CollectFiles, FlagsAndFilespecPieces)
         {"\"b;x\";?.doc", wxDIR_FILES, {"b.doc"}},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        SearchContext context;
         wxArrayString found;
         const wxArrayString pieces = c.filespec ? twFileCommon::SplitList(c.filespec) : wxArrayString();
-        const std::uint64_t total = CollectFiles(dir.WxPath(), pieces, c.flags, found);
+        const std::uint64_t total = CollectFiles(dir.WxPath(), pieces, c.flags, found, context);
         EXPECT_EQ(Relative(found, dir), c.expected) << (c.filespec ? c.filespec : "(none)") << " flags " << c.flags;
         EXPECT_EQ(total, found.size());
-        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_TRUE(context.problems.empty());
     }
 }
 
@@ -73,7 +72,8 @@ TEST(CollectFiles, FollowsNoLinkToAFolderButListsLinksToFiles)
     ASSERT_EQ(symlink("..", (dir / "sub/loop").c_str()), 0);
     ASSERT_EQ(symlink("a.txt", (dir / "link.txt").c_str()), 0);
     wxArrayString found;
-    CollectFiles(dir.WxPath() + "/", wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found);
+    SearchContext context;
+    CollectFiles(dir.WxPath() + "/", wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found, context);
     EXPECT_EQ(Relative(found, dir), (std::vector<std::string>{"a.txt", "link.txt", "sub/b.txt"}));
 }
 
@@ -82,7 +82,8 @@ TEST(CollectFiles, NameThatIsNotUtf8IsListedOnceWithItsRealFacts)
     TempDir dir;
     dir.MakeFile("bad\xE9name.txt", "12345", 1700000000);
     wxArrayString found;
-    ASSERT_EQ(CollectFiles(dir.WxPath(), wxArrayString(), wxDIR_FILES, found), 1u);
+    SearchContext context;
+    ASSERT_EQ(CollectFiles(dir.WxPath(), wxArrayString(), wxDIR_FILES, found, context), 1u);
     const FileFacts facts = FileFactsReader().Read(found[0]);
     EXPECT_EQ(facts.name, "\"bad\\xE9name.txt\"");
     EXPECT_EQ(facts.size, "5");
@@ -98,24 +99,25 @@ TEST(CollectFiles, UnreadableFolderIsReportedOnceAndTheRestIsListed)
     chmod((dir / "locked").c_str(), 0);
     const wxString start = dir.WxPath();
     EXPECT_TRUE(RunUnprivileged([&] {
-        LogCapture log;
+        SearchContext context;
         wxArrayString found;
-        // Two pieces read the tree once: one message for the folder, not one per piece.
-        EXPECT_EQ(CollectFiles(start, twFileCommon::SplitList("*.txt;a*"), wxDIR_FILES | wxDIR_DIRS, found), 2u);
-        ASSERT_EQ(log.Errors().size(), 1u);
-        EXPECT_TRUE(log.Errors()[0].StartsWith("Cannot enumerate files in directory '" + start + "/locked'"))
-            << log.Errors()[0];
+        // Two pieces read the tree once: one problem for the folder, not one per piece.
+        EXPECT_EQ(CollectFiles(start, twFileCommon::SplitList("*.txt;a*"), wxDIR_FILES | wxDIR_DIRS, found, context),
+                  2u);
+        ASSERT_EQ(context.problems.size(), 1u);
+        EXPECT_TRUE(context.problems[0].StartsWith("Cannot enumerate files in directory '" + start + "/locked'"))
+            << context.problems[0];
     }));
 }
 
 TEST(CollectFiles, MissingStartFolderFindsNothingSilently)
 {
     TempDir dir;
-    LogCapture log;
+    SearchContext context;
     wxArrayString found;
-    EXPECT_EQ(CollectFiles(dir.WxPath() + "/gone", wxArrayString(), wxDIR_FILES | wxDIR_DIRS, found), 0u);
+    EXPECT_EQ(CollectFiles(dir.WxPath() + "/gone", wxArrayString(), wxDIR_FILES | wxDIR_DIRS, found, context), 0u);
     EXPECT_TRUE(found.empty());
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(context.problems.empty());
 }
 
 } // namespace

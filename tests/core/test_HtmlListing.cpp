@@ -103,7 +103,7 @@ TEST_F(HtmlListingTest, WritesTheWholeDocumentWithEveryTextEscaped)
         m_settings.useFilespec = c.useFilespec;
         m_settings.filespec = wxString::FromUTF8(c.filespec);
         LogCapture log;
-        ASSERT_TRUE(WriteHtmlListing(m_files, m_settings));
+        ASSERT_TRUE(WriteHtmlListing(m_files, m_settings).Written());
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(ReadFileBytes(OutputFile()),
                   "\xEF\xBB\xBF" + ExpectedHtmlHead("R&amp;D &lt;list>.htm", c.expectedTitle, "Dirscribe v1.2", "#ffffff") +
@@ -131,9 +131,9 @@ TEST_F(HtmlListingTest, AFailedWriteReportsTheOutputFileAndReturnsFalse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_settings.outputFile = c.outputFile;
-        LogCapture log;
-        EXPECT_FALSE(WriteHtmlListing(c.files, m_settings));
-        const std::vector<wxString> errors = log.Errors();
+        const WriteResult result = WriteHtmlListing(c.files, m_settings);
+        EXPECT_FALSE(result.Written());
+        const std::vector<wxString>& errors = result.errors;
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back(), "Error on output file: " + c.outputFile + "\n");
         EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
@@ -250,7 +250,7 @@ TEST_F(HtmlListingTest, ABrowserShowsEveryNameAsOnDiskIndentedFourEmPerLevel)
     m_settings.useFilespec = true;
     m_settings.filespec = "*.c&h;<x>* &amp;";
     m_settings.appTitle = "Dirscribe & Co v1.2";
-    ASSERT_TRUE(WriteHtmlListing(m_files, m_settings));
+    ASSERT_TRUE(WriteHtmlListing(m_files, m_settings).Written());
 
     std::vector<Element> elements = ReadInBrowser(OutputFile());
     for (Element& e : elements) {

@@ -80,7 +80,7 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
     const std::string pdf = tree.dir / "list.pdf";
 
     LogCapture log;
-    ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings()));
+    ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings()).Written());
     EXPECT_TRUE(log.Errors().empty());
 
     // One whole paragraph per hand-over; the last entry keeps the two line breaks.
@@ -170,7 +170,7 @@ TEST(PdfListing, TitleNamesTheFilespecInUse)
         settings.filespec = c.filespec;
         settings.appTitle = c.appTitle;
         LogCapture log;
-        ASSERT_TRUE(WritePdfListing(tree.found, settings));
+        ASSERT_TRUE(WritePdfListing(tree.found, settings).Written());
         EXPECT_TRUE(log.Errors().empty());
 
         const std::string pdf = tree.dir / "list.pdf";
@@ -199,7 +199,7 @@ TEST(PdfListing, FiveHundredFilesFlowOverPagesOfTheChosenOrientation)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageSize);
         LogCapture log;
-        ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(c.orientation)));
+        ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(c.orientation)).Written());
 
         // Files only in the start folder: every paragraph starts with one indentation unit.
         const std::vector<wxString> handOvers = HandOvers(log);
@@ -233,24 +233,26 @@ TEST(PdfListing, OutputThatCannotBeWrittenLeavesNoFile)
     ListingSettings settings = tree.Settings();
     const std::string missing = tree.dir / "missing/list.pdf";
     settings.outputFile = wxString::FromUTF8(missing);
-    LogCapture log;
-    EXPECT_FALSE(WritePdfListing(tree.found, settings));
-    EXPECT_EQ(log.Errors(), std::vector<wxString>{"Error on output file: " + settings.outputFile + "\n"});
+    // The cause comes first, with the system's reason, then the failure line.
+    const WriteResult noFolder = WritePdfListing(tree.found, settings);
+    EXPECT_FALSE(noFolder.Written());
+    ASSERT_EQ(noFolder.errors.size(), 2u);
+    EXPECT_TRUE(noFolder.errors[0].Contains("No such file or directory")) << noFolder.errors[0];
+    EXPECT_EQ(noFolder.errors[1], "Error on output file: " + settings.outputFile + "\n");
     EXPECT_FALSE(FileExists(missing));
 
     settings.outputFile = wxString::FromUTF8(tree.dir / "readonly/list.pdf");
     EXPECT_TRUE(RunUnprivileged([&] {
-        LogCapture unprivilegedLog;
-        EXPECT_FALSE(WritePdfListing(tree.found, settings));
-        EXPECT_EQ(unprivilegedLog.Errors(),
-                  std::vector<wxString>{"Error on output file: " + settings.outputFile + "\n"});
+        const WriteResult denied = WritePdfListing(tree.found, settings);
+        EXPECT_FALSE(denied.Written());
+        ASSERT_EQ(denied.errors.size(), 2u);
+        EXPECT_TRUE(denied.errors[0].Contains("Permission denied")) << denied.errors[0];
+        EXPECT_EQ(denied.errors[1], "Error on output file: " + settings.outputFile + "\n");
     }));
     EXPECT_FALSE(FileExists(tree.dir / "readonly/list.pdf"));
 
     // No output path at all: the report cannot be made.
     settings.outputFile.clear();
-    LogCapture unnamedLog;
-    EXPECT_FALSE(WritePdfListing(tree.found, settings));
-    EXPECT_EQ(unnamedLog.Errors(),
+    EXPECT_EQ(WritePdfListing(tree.found, settings).errors,
               (std::vector<wxString>{"Error - Failed to open file:\n", "Error on output file: \n"}));
 }

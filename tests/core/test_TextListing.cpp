@@ -45,7 +45,7 @@ TEST(TextListing, WholeFileByteForByte)
         settings.useFilespec = c.useFilespec;
         settings.filespec = c.filespec;
         LogCapture log;
-        ASSERT_TRUE(WriteTextListing(found, settings));
+        ASSERT_TRUE(WriteTextListing(found, settings).Written());
         EXPECT_EQ(ReadFileBytes(fixture.dir / "list.txt"), kByteOrderMark + OnDisk(c.header + body)) << c.filespec;
         EXPECT_TRUE(log.Errors().empty());
     }

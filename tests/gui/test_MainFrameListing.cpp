@@ -23,7 +23,8 @@ using testing_support::TempDir;
 
 namespace {
 
-// An xdg-open first on PATH that notes what it was asked to open, one line per call.
+// An xdg-open first on PATH that notes what it was asked to open, one line per call. (Web pages go
+// to the desktop's default browser, which the test program makes an xdg-open too.)
 class RecordingViewer
 {
 public:
@@ -237,10 +238,11 @@ TEST(ListingJob, PdfOutputAsksForThePageFormat)
     EXPECT_EQ(frame->m_pdfOrientation, wxLANDSCAPE);
     EXPECT_TRUE(wxFileExists(fixture.out + "/list.pdf"));
 
-    // Only the exact lower-case extension makes a PDF: this is a plain-text report, unasked.
-    Execute(*frame, fixture.start, fixture.out + "/list.PDF");
-    EXPECT_EQ(ReadFileBytes(fixture.dir / "out/list.PDF").substr(0, 3 + fixture.start.length()),
-              "\xEF\xBB\xBF" + fixture.start.utf8_string());
+    // The extension is compared without regard to case: "list.PDF" is a PDF too, asked for alike.
+    MessageBoxSeen upperCase;
+    wxTEST_DIALOG(Execute(*frame, fixture.start, fixture.out + "/list.PDF"), ExpectMessageBox(wxID_YES, &upperCase));
+    EXPECT_EQ(upperCase.message, "Choose PDF page format:");
+    EXPECT_EQ(ReadFileBytes(fixture.dir / "out/list.PDF").substr(0, 5), "%PDF-");
 }
 
 // While it lives the process acts as the user nobody, so that a locked folder really cannot be

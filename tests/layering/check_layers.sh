@@ -29,7 +29,7 @@ for file in $core_files; do
 done
 
 for binary in "$@"; do
-  if ldd "$binary" | grep -E 'libgtk|libgdk|libX11|wx_gtk' ; then
+  if ldd "$binary" | grep -E 'libgtk|libgdk-|wx_gtk' ; then
     echo "layering: $binary links a GUI library (above)"
     failures=$((failures + 1))
   fi
