@@ -91,6 +91,8 @@ ListingOutcome Run(const ListingRequest& request, ListingQuestions& questions, J
     }
 
     wxDateTime start = now();
+    if (!progress.Notify())
+        return Ended(Result::Cancelled);
     const int flags = wxDIR_FILES | (request.searchSubFolders ? wxDIR_DIRS : 0) |
                       (request.includeHidden ? wxDIR_HIDDEN : 0);
     const wxArrayString pieces = settings.HasFilespec() ? twFileCommon::SplitList(request.filespec) : wxArrayString();
