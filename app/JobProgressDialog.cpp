@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr auto kShowAfter = std::chrono::milliseconds(500);
 constexpr auto kTextInterval = std::chrono::milliseconds(100);
 constexpr int kGaugeRange = 1000;
 
@@ -28,7 +27,7 @@ wxString ElapsedText(std::chrono::steady_clock::duration elapsed)
 } // namespace
 
 JobProgressDialog::JobProgressDialog(wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX, kName)
 {
     auto* const sizer = new wxBoxSizer(wxVERTICAL);
     m_phase = new wxStaticText(this, wxID_ANY, _("Searching"));
@@ -67,6 +66,11 @@ void JobProgressDialog::Show(const JobProgressReport& report, std::chrono::stead
         wxDialog::Show();
 }
 
+wxString JobProgressDialog::PhaseText() const
+{
+    return m_phase->GetLabel();
+}
+
 void JobProgressDialog::OnCancel(wxCommandEvent&)
 {
     m_cancelRequested = true;
@@ -80,8 +84,10 @@ void JobProgressDialog::OnClose(wxCloseEvent&)
     OnCancel(cancel);
 }
 
-WindowJobProgress::WindowJobProgress(wxWindow* parent, wxWindow* form, wxString title)
-    : m_parent(parent), m_form(form), m_title(std::move(title)), m_start(std::chrono::steady_clock::now())
+WindowJobProgress::WindowJobProgress(wxWindow* parent, wxWindow* form, wxString title,
+                                     std::chrono::milliseconds showAfter)
+    : m_parent(parent), m_form(form), m_title(std::move(title)), m_showAfter(showAfter),
+      m_start(std::chrono::steady_clock::now())
 {
 }
 
@@ -96,7 +102,7 @@ WindowJobProgress::~WindowJobProgress()
 bool WindowJobProgress::OnJobProgress(const JobProgressReport& report)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_start >= kShowAfter && now - m_lastShown >= kTextInterval) {
+    if (now - m_start >= m_showAfter && now - m_lastShown >= kTextInterval) {
         if (!m_dialog) {
             m_form->Disable();
             m_dialog = new JobProgressDialog(m_parent, m_title);

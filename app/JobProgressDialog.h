@@ -18,8 +18,12 @@ class JobProgressDialog : public wxDialog
 public:
     JobProgressDialog(wxWindow* parent, const wxString& title);
 
+    // The name the dialog's window goes by.
+    static constexpr const char* kName = "jobProgress";
+
     void Show(const JobProgressReport& report, std::chrono::steady_clock::duration elapsed);
     bool CancelRequested() const { return m_cancelRequested; }
+    wxString PhaseText() const;
 
 private:
     void OnCancel(wxCommandEvent& event);
@@ -38,8 +42,9 @@ private:
 class WindowJobProgress : public JobProgressListener
 {
 public:
-    // form: the controls that stay closed while the dialog is up.
-    WindowJobProgress(wxWindow* parent, wxWindow* form, wxString title);
+    // form: the controls that stay closed while the dialog is up; showAfter: how long a job runs
+    // before its dialog appears.
+    WindowJobProgress(wxWindow* parent, wxWindow* form, wxString title, std::chrono::milliseconds showAfter);
     ~WindowJobProgress() override;
     WindowJobProgress(const WindowJobProgress&) = delete;
     WindowJobProgress& operator=(const WindowJobProgress&) = delete;
@@ -54,6 +59,7 @@ private:
     wxWindow* m_parent;
     wxWindow* m_form;
     wxString m_title;
+    std::chrono::milliseconds m_showAfter;
     JobProgressDialog* m_dialog = nullptr; // owned by the toolkit once made; destroyed here
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_lastShown;

@@ -1,6 +1,7 @@
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,10 @@ public:
     // The job's clock; tests replace it to check the long-run notice without waiting.
     using Clock = std::function<wxDateTime()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // How long a job runs before its progress dialog appears; tests shorten it.
+    void SetProgressDelay(std::chrono::milliseconds delay) { m_progressDelay = delay; }
+    // Whether the last job ran long enough to show its progress dialog.
+    bool LastJobShowedProgress() const { return m_lastJobShowedProgress; }
 
 private:
     bool CreateFrame();
@@ -125,6 +130,8 @@ public:
 
 private:
     Clock m_clock;
+    std::chrono::milliseconds m_progressDelay{500};
+    bool m_lastJobShowedProgress = false;
     // The job that runs, while one does: the window's commands wait for it, closing cancels it.
     WindowJobProgress* m_job = nullptr;
     bool m_closeAfterJob = false;

@@ -128,11 +128,12 @@ void MainFrame::OnOK(wxCommandEvent&)
     {
         BusyRun run;
         WindowQuestions questions(this, run);
-        WindowJobProgress progress(this, m_panel, wxGetApp().m_appName);
+        WindowJobProgress progress(this, m_panel, wxGetApp().m_appName, m_progressDelay);
         m_job = &progress;
         const Clock clock = [this] { return m_clock ? m_clock() : wxDateTime::Now(); };
         outcome = RunListingJob(request, questions, &progress, clock);
         m_job = nullptr;
+        m_lastJobShowedProgress = progress.DialogShown();
         m_pdfOrientation = outcome.pdfOrientation;
 
         using Result = ListingOutcome::Result;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Photographs the main window and the About box on a private virtual display, the way the program
-# starts and opens them: screenshots/form.png and screenshots/about.png (or the folder given).
+# Photographs the main window, the About box and the progress dialog of a long job on a private
+# virtual display, the way the program opens them: screenshots/form.png, about.png, progress.png and
+# progress-searching.png (or in the folder given).
 #   scripts/screenshots.sh [FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

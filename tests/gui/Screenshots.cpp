@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include "app/AboutDialog.h"
+#include "app/JobProgressDialog.h"
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -73,7 +74,26 @@ int TakeScreenshots(const wxString& folder)
         ProcessEventsUntil([&] { return !watch.ClosedDialogs().empty(); });
     }
 
+    // The progress dialog of a long job, over the form.
+    bool progressTaken = false;
+    {
+        JobProgressReport report;
+        report.phase = JobProgressReport::Phase::Writing;
+        report.filesFound = 200000;
+        report.foldersRead = 1101;
+        report.entriesTotal = 200000;
+        report.entriesWritten = 73412;
+        JobProgressDialog* const progress = new JobProgressDialog(frame, wxGetApp().m_appName);
+        progress->Show(report, std::chrono::seconds(7));
+        progressTaken = Photograph(*progress, folder + "/progress.png");
+        report.phase = JobProgressReport::Phase::Searching;
+        report.currentFolder = "/srv/share/projects/2026/reports/quarterly";
+        progress->Show(report, std::chrono::seconds(3));
+        progressTaken = Photograph(*progress, folder + "/progress-searching.png") && progressTaken;
+        progress->Destroy();
+    }
+
     frame->Destroy();
     ProcessEventsUntil([&] { return !frame; });
-    return formTaken && aboutTaken ? 0 : 1;
+    return formTaken && aboutTaken && progressTaken ? 0 : 1;
 }

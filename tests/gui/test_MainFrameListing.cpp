@@ -235,6 +235,7 @@ TEST(ListingJob, PdfOutputAsksForThePageFormat)
     wxTEST_DIALOG(Execute(*frame, fixture.start, fixture.out + "/list.pdf"), ExpectMessageBox(wxID_NO, &question));
     EXPECT_EQ(question.message, "Choose PDF page format:");
     EXPECT_EQ(question.caption, "Please confirm");
+    EXPECT_TRUE(question.style & wxCANCEL) << "the question can be cancelled";
     EXPECT_EQ(frame->m_pdfOrientation, wxLANDSCAPE);
     EXPECT_TRUE(wxFileExists(fixture.out + "/list.pdf"));
 
@@ -243,6 +244,11 @@ TEST(ListingJob, PdfOutputAsksForThePageFormat)
     wxTEST_DIALOG(Execute(*frame, fixture.start, fixture.out + "/list.PDF"), ExpectMessageBox(wxID_YES, &upperCase));
     EXPECT_EQ(upperCase.message, "Choose PDF page format:");
     EXPECT_EQ(ReadFileBytes(fixture.dir / "out/list.PDF").substr(0, 5), "%PDF-");
+
+    // Cancel (as Escape or closing the box gives it) stops the job: nothing is written.
+    MessageBoxSeen cancelled;
+    wxTEST_DIALOG(Execute(*frame, fixture.start, fixture.out + "/other.pdf"), ExpectMessageBox(wxID_CANCEL, &cancelled));
+    EXPECT_FALSE(wxFileExists(fixture.out + "/other.pdf"));
 }
 
 // While it lives the process acts as the user nobody, so that a locked folder really cannot be
