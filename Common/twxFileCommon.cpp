@@ -65,9 +65,19 @@ wxString twFileCommon::EscapeLessThan(wxString text)
     return text;
 }
 
-wxString twFileCommon::NextToken(wxString& text, wxChar delimiter)
+namespace {
+
+bool IsBlank(wxChar c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The token scan behind NextToken. kept: the token's length without the blanks that end it
+// outside quotes, so that a list can trim them while a quoted blank stays.
+wxString TakeToken(wxString& text, wxChar delimiter, size_t& kept)
 {
     wxString token;
+    kept = 0;
     bool inQuotes = false;
     wxChar previous = ' ';
     size_t used = 0;
@@ -78,14 +88,18 @@ wxString twFileCommon::NextToken(wxString& text, wxChar delimiter)
             const bool wasInQuotes = inQuotes;
             inQuotes = !inQuotes;
             // A doubled quote inside quotes stands for one quote character.
-            if (!wasInQuotes && previous == '"')
+            if (!wasInQuotes && previous == '"') {
                 token += '"';
+                kept = token.length();
+            }
             if (delimiter == '"' && wasInQuotes)
                 done = true;
         } else if (c == delimiter && !inQuotes) {
             done = true;
         } else {
             token += c;
+            if (inQuotes || !IsBlank(c))
+                kept = token.length();
         }
         previous = c;
     }
@@ -93,11 +107,29 @@ wxString twFileCommon::NextToken(wxString& text, wxChar delimiter)
     return token;
 }
 
+} // namespace
+
+wxString twFileCommon::NextToken(wxString& text, wxChar delimiter)
+{
+    size_t kept = 0;
+    return TakeToken(text, delimiter, kept);
+}
+
 wxArrayString twFileCommon::SplitList(wxString text)
 {
     wxArrayString pieces;
-    while (!text.empty())
-        pieces.Add(NextToken(text, ';'));
+    for (;;) {
+        // Blanks before a piece are never quoted; only blanks left add no piece, as a trailing
+        // ';' adds none.
+        size_t start = 0;
+        while (start < text.length() && IsBlank(text[start]))
+            ++start;
+        text.erase(0, start);
+        if (text.empty())
+            break;
+        size_t kept = 0;
+        pieces.Add(TakeToken(text, ';', kept).Truncate(kept));
+    }
     return pieces;
 }
 

@@ -39,7 +39,8 @@ public:
     // Takes the next token off the front of text: delimiters inside double quotes belong to the
     // token, a doubled quote inside quotes gives one quote.
     static wxString NextToken(wxString& text, wxChar delimiter);
-    // Splits a ';'-separated list; empty pieces are kept, a trailing ';' adds none.
+    // Splits a ';'-separated list; blanks around a piece are dropped unless quoted, empty pieces
+    // are kept, a trailing ';' adds none.
     static wxArrayString SplitList(wxString text);
 
     // --- Path parts (empty when the path does not normalise) --------------------------------
@@ -64,7 +65,8 @@ public:
     {
         int result = wxID_CANCEL;
         wxString path;   // the chosen file or folder
-        wxString folder; // file chooser: the folder the file was chosen in
+        wxString folder; // file chooser: the folder the chooser was showing
+        int filterIndex = -1; // file chooser: the chosen file type; -1: the one it was given
     };
     struct ChooserSeam
     {

@@ -5,6 +5,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
 #include "resources/Resources.h"
@@ -25,7 +26,34 @@ twFileCommon::ChooserReply ShowFileDialog(wxFileDialog& dialog)
     reply.result = dialog.ShowModal();
     reply.path = dialog.GetPath();
     reply.folder = dialog.GetDirectory();
+    reply.filterIndex = dialog.GetFilterIndex();
     return reply;
+}
+
+// The extension that the wildcard's file type at index stands for: "pdf" for "*.pdf", the first
+// of "*.htm;*.html"; empty for a type that names no single extension ("*", "log*").
+wxString TypeExtension(const wxString& wildcard, int index)
+{
+    wxArrayString descriptions;
+    wxArrayString patterns;
+    const int count = wxParseCommonDialogsFilter(wildcard, descriptions, patterns);
+    if (index < 0 || index >= count)
+        return wxString();
+    const wxString pattern = patterns[index].BeforeFirst(';').Trim().Trim(false);
+    wxString extension;
+    if (!pattern.StartsWith("*.", &extension) || extension.empty() ||
+        extension.find_first_of("*?[") != wxString::npos)
+        return wxString();
+    return extension;
+}
+
+// A typed name without extension gets the chosen type's, as the native chooser does elsewhere.
+wxString WithTypeExtension(const wxString& path, const wxString& typeExtension)
+{
+    const wxFileName name(path);
+    if (typeExtension.empty() || name.GetName().empty() || !name.GetExt().empty())
+        return path;
+    return path.EndsWith(".") ? path + typeExtension : path + "." + typeExtension;
 }
 
 twFileCommon::ChooserReply ShowDirDialog(wxDirDialog& dialog, const wxString& startFolder)
@@ -69,9 +97,12 @@ int twFileCommon::SelectOutputFile(wxWindow* parent, wxString wildcard, wxString
     const ChooserReply reply = ShowFileDialog(dialog);
     if (reply.result != wxID_OK)
         return reply.result;
-    path = reply.path;
+    const int type = reply.filterIndex >= 0 ? reply.filterIndex : dialog.GetFilterIndex();
+    path = WithTypeExtension(reply.path, TypeExtension(wildcard, type));
     extension = GetExtensionPart(path).Lower();
-    folder = reply.folder;
+    // The chosen file's own folder: a full path typed into the name field leaves the chooser
+    // showing another one.
+    folder = path.empty() ? reply.folder : wxFileName(path).GetPath(wxPATH_GET_VOLUME);
     if (path.empty())
         return wxID_CANCEL;
     // An unwritable choice has been logged with its reason.

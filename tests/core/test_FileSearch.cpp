@@ -50,7 +50,9 @@ TEST(CollectFiles, FlagsAndFilespecPieces)
         // The empty middle piece lists every file once more.
         {"*.txt;;*.doc", wxDIR_FILES | wxDIR_DIRS, {"a.txt", "a.txt", "b.doc", "b.doc", "sub/c.txt", "sub/c.txt"}},
         {"*.txt;", wxDIR_FILES | wxDIR_DIRS, {"a.txt", "sub/c.txt"}},
-        {" *.txt", wxDIR_FILES | wxDIR_DIRS, {}},
+        // Blanks after a ';' are how lists are typed; a quoted blank belongs to the pattern.
+        {"*.txt; *.doc", wxDIR_FILES | wxDIR_DIRS, {"a.txt", "b.doc", "sub/c.txt"}},
+        {"\" *.txt\"", wxDIR_FILES | wxDIR_DIRS, {}},
         {"\"b;x\";?.doc", wxDIR_FILES, {"b.doc"}},
     };
     for (const Case& c : cases) {

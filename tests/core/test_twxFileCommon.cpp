@@ -88,8 +88,16 @@ TEST(TextServices, SplitList)
         {"*.txt;", {"*.txt"}},
         {";*.txt", {"", "*.txt"}},
         {"*.txt;;*.doc", {"*.txt", "", "*.doc"}},
-        {" *.txt", {" *.txt"}},
         {"\"a;b\";*.c", {"a;b", "*.c"}},
+        // Blanks around a piece are how people type lists, not part of a pattern; a quoted piece
+        // keeps its own.
+        {"*.txt; *.doc", {"*.txt", "*.doc"}},
+        {" *.txt ;\t*.doc\t", {"*.txt", "*.doc"}},
+        {"*.txt; ", {"*.txt"}},
+        {"*.txt; ;*.doc", {"*.txt", "", "*.doc"}},
+        {"my file*.txt", {"my file*.txt"}},
+        {"\" *.txt \"; *.doc", {" *.txt ", "*.doc"}},
+        {" \"a b\"  ;x", {"a b", "x"}},
         {"", {}},
     };
     for (const Case& c : cases) {

@@ -183,6 +183,11 @@ void ScriptedChoosers::AnswerFile(int result, const wxString& path)
     m_fileAnswers.push_back(reply);
 }
 
+void ScriptedChoosers::AnswerFile(const twFileCommon::ChooserReply& reply)
+{
+    m_fileAnswers.push_back(reply);
+}
+
 void ScriptedChoosers::AnswerFolder(int result, const wxString& folder)
 {
     twFileCommon::ChooserReply reply;

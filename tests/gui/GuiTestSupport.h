@@ -156,6 +156,9 @@ public:
 
     // The next file chooser answers with result; on wxID_OK the chosen file is path.
     void AnswerFile(int result, const wxString& path = wxString());
+    // The next file chooser answers with the whole reply, for a chosen file type or a shown folder
+    // other than the chosen file's.
+    void AnswerFile(const twFileCommon::ChooserReply& reply);
     // The next folder chooser answers with result; on wxID_OK the chosen folder is folder.
     void AnswerFolder(int result, const wxString& folder = wxString());
 

@@ -189,6 +189,30 @@ TEST(OutputFileBrowse, OpensInTheRememberedFolderThenInTheChosenFilesFolder)
     EXPECT_EQ(frame->m_lastOutputFolder, PathIn(tree, "reports"));
 }
 
+TEST(OutputFileBrowse, TypedPathGetsTheChosenTypeAndItsFolderIsRemembered)
+{
+    TempDir tree;
+    tree.MakeFolder("remembered");
+    tree.MakeFolder("reports");
+    FrameUnderTest frame;
+    frame->m_lastOutputFolder = PathIn(tree, "remembered");
+    ScriptedChoosers choosers;
+
+    // "PDF Format" chosen, and a full path without extension typed while the chooser showed the
+    // remembered folder.
+    twFileCommon::ChooserReply reply;
+    reply.result = wxID_OK;
+    reply.path = PathIn(tree, "reports/list");
+    reply.folder = PathIn(tree, "remembered");
+    reply.filterIndex = 3;
+    choosers.AnswerFile(reply);
+    Click(frame->m_outputBrowseButton);
+
+    EXPECT_EQ(frame->m_outputFile, PathIn(tree, "reports/list.pdf"));
+    EXPECT_EQ(frame->m_outputFileText->GetValue(), PathIn(tree, "reports/list.pdf"));
+    EXPECT_EQ(frame->m_lastOutputFolder, PathIn(tree, "reports"));
+}
+
 TEST(OutputFileBrowse, ReadOnlyFileIsRefusedWithItsMessage)
 {
     TempDir tree;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -13,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace gui_testing;
+using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 
@@ -97,6 +99,63 @@ TEST(Preferences, StoredFoldersAreExpandedOrReplacedByDocumentsWhenGone)
     FrameUnderTest frame;
     EXPECT_EQ(frame->m_lastStartFolder, PathIn(tree, "kept"));
     EXPECT_EQ(frame->m_lastOutputFolder, wxStandardPaths::Get().GetDocumentsDir());
+}
+
+TEST(Preferences, FolderNamesThatLookLikeVariablesReadBackAsTheyWere)
+{
+    TempDir tree;
+    for (const char* name : {"$HOME", "${HOME}x", "50%", "a\\$b", "a\\%b", "tail\\"}) {
+        tree.MakeFolder(name);
+        tree.MakeFolder(std::string(name) + "/out");
+        {
+            FrameUnderTest frame;
+            frame->m_lastStartFolder = PathIn(tree, name);
+            frame->m_lastOutputFolder = PathIn(tree, std::string(name) + "/out");
+            frame->Show();
+            Quit(frame);
+        }
+        FrameUnderTest next;
+        EXPECT_EQ(next->m_lastStartFolder, PathIn(tree, name));
+        EXPECT_EQ(next->m_lastOutputFolder, PathIn(tree, std::string(name) + "/out"));
+    }
+}
+
+TEST(Preferences, DamagedFileIsReportedOnceAndRewrittenClean)
+{
+    RemovePreferences();
+    TempDir tree;
+    tree.MakeFolder("in");
+    tree.MakeFolder("out");
+    WritePreferencesFile("[INIT] stray\nLAST_PATHIN=" + tree / "in" + "\nthis line is damaged\nLAST_PATHOUT=" +
+                         tree / "out" + "\n");
+    const auto problems = [](const LogCapture& log) {
+        std::vector<wxString> seen;
+        for (const LogCapture::Entry& entry : log.Entries())
+            if (entry.level <= wxLOG_Warning)
+                seen.push_back(entry.text);
+        return seen;
+    };
+    {
+        LogCapture log;
+        FrameUnderTest frame;
+        EXPECT_EQ(problems(log).size(), 2u) << "each damaged line is reported at the start";
+        EXPECT_EQ(frame->m_lastStartFolder, PathIn(tree, "in")) << "the sound lines still count";
+        EXPECT_EQ(frame->m_lastOutputFolder, PathIn(tree, "out"));
+        frame->Show();
+        LogCapture atQuit;
+        Quit(frame);
+        EXPECT_TRUE(problems(atQuit).empty()) << problems(atQuit).front();
+    }
+    const std::string stored = ReadFileBytes(PreferencesFile().utf8_string());
+    EXPECT_EQ(stored.find("damaged"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("stray"), std::string::npos) << stored;
+
+    LogCapture log;
+    FrameUnderTest next;
+    EXPECT_TRUE(problems(log).empty()) << problems(log).front();
+    EXPECT_EQ(next->m_lastStartFolder, PathIn(tree, "in"));
+    EXPECT_EQ(next->m_lastOutputFolder, PathIn(tree, "out"));
+    RemovePreferences();
 }
 
 TEST(Preferences, DeletedFoldersGiveWayToTheirNearestExistingAncestor)

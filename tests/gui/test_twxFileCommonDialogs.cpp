@@ -58,6 +58,69 @@ TEST(SelectOutputFile, ExtensionComesBackInLowerCaseWhileThePathKeepsItsCase)
     EXPECT_EQ(choosers.FileChoosers()[0].fileName, "old.pdf");
 }
 
+TEST(SelectOutputFile, TypedNameWithoutExtensionGetsTheChosenTypes)
+{
+    const char* const types = "Comma Separated (*.csv)|*.csv|Plain Text (*.txt)|*.txt|"
+                              "HTML Format (*.htm)|*.htm|PDF Format (*.pdf)|*.pdf||";
+    struct Case
+    {
+        const char* wildcard;
+        const char* typed;
+        int filterIndex;
+        const char* written;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {types, "report", 3, "report.pdf", "pdf"},
+        {types, "report", 1, "report.txt", "txt"},
+        {types, "report", -1, "report.csv", "csv"}, // the type the chooser opened with
+        {types, "report.", 3, "report.pdf", "pdf"},
+        {types, "Report.CSV", 3, "Report.CSV", "csv"}, // a typed extension wins
+        {types, "archive.tar", 2, "archive.tar", "tar"},
+        {"HTML (*.htm;*.html)|*.htm;*.html", "page", 0, "page.htm", "htm"},
+        {"All files (*)|*", "notes", 0, "notes", ""},
+        {"Logs (log*)|log*", "notes", 0, "notes", ""},
+    };
+    TempDir tree;
+    for (const Case& c : cases) {
+        ScriptedChoosers choosers;
+        twFileCommon::ChooserReply reply;
+        reply.result = wxID_OK;
+        reply.path = tree.WxPath() + "/" + c.typed;
+        reply.folder = tree.WxPath();
+        reply.filterIndex = c.filterIndex;
+        choosers.AnswerFile(reply);
+
+        wxString folder = tree.WxPath();
+        wxString path;
+        wxString extension;
+        EXPECT_EQ(twFileCommon::SelectOutputFile(nullptr, c.wildcard, folder, path, extension, ""), wxID_OK);
+        EXPECT_EQ(path, tree.WxPath() + "/" + c.written) << c.typed << " " << c.filterIndex;
+        EXPECT_EQ(extension, c.extension) << c.typed << " " << c.filterIndex;
+    }
+}
+
+TEST(SelectOutputFile, FolderIsTheChosenFilesEvenWhenTheChooserShowedAnother)
+{
+    TempDir tree;
+    tree.MakeFolder("shown");
+    tree.MakeFolder("typed");
+    ScriptedChoosers choosers;
+    // A full path typed into the name field while the chooser showed another folder.
+    twFileCommon::ChooserReply reply;
+    reply.result = wxID_OK;
+    reply.path = PathIn(tree, "typed/list.csv");
+    reply.folder = PathIn(tree, "shown");
+    choosers.AnswerFile(reply);
+
+    wxString folder = PathIn(tree, "shown");
+    wxString path;
+    wxString extension;
+    EXPECT_EQ(twFileCommon::SelectOutputFile(nullptr, "CSV (*.csv)|*.csv", folder, path, extension, ""), wxID_OK);
+    EXPECT_EQ(path, PathIn(tree, "typed/list.csv"));
+    EXPECT_EQ(folder, PathIn(tree, "typed"));
+}
+
 TEST(SelectOutputFile, CancelLeavesTheArgumentsAlone)
 {
     ScriptedChoosers choosers;
