@@ -172,6 +172,11 @@ wxString twFileCommon::GetExtensionPart(wxString path)
     return NormalisedPathPart(path, PathPart::Extension);
 }
 
+wxString twFileCommon::DocumentsFolder()
+{
+    return wxStandardPaths::Get().GetDocumentsDir();
+}
+
 wxString twFileCommon::AppDocumentsFolder()
 {
     return wxStandardPaths::Get().GetAppDocumentsDir();

@@ -57,6 +57,8 @@ public:
     // or the application documents folder for none, a relative folder or the root.
     static wxString NearestExistingFolder(wxString folder);
     static wxString AppDocumentsFolder();
+    // The user's Documents folder: where the remembered folders start out.
+    static wxString DocumentsFolder();
 
     // How the choosers put their dialogs before the user: the toolkit's modal showing unless a
     // seam is installed. Tests install scripted answers, because a GTK folder dialog answered by

@@ -9,11 +9,11 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
+#include "Common/twxFileCommon.h"
 #include "app/MainApp.h"
 #include "app/WindowIds.h"
 #include "resources/Resources.h"
@@ -60,7 +60,7 @@ MainFrame::MainFrame()
     SetIcon(ResourceIcon("programicon"));
     SetTitle(appName);
     m_notification = std::make_unique<FrameNotification>(appName, "message", this, wxICON_INFORMATION);
-    m_lastStartFolder = wxStandardPaths::Get().GetDocumentsDir();
+    m_lastStartFolder = twFileCommon::DocumentsFolder();
     m_lastOutputFolder = m_lastStartFolder;
     LoadPreferences();
 }

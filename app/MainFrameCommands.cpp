@@ -4,7 +4,6 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include "app/AboutDialog.h"
@@ -28,15 +27,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CONTEXT_MENU(MainFrame::OnContextMenu)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-wxString DocumentsFolder()
-{
-    return wxStandardPaths::Get().GetDocumentsDir();
-}
-
-} // namespace
-
 void MainFrame::OnStartBrowse(wxCommandEvent&)
 {
     TransferDataFromWindow();
@@ -45,7 +35,7 @@ void MainFrame::OnStartBrowse(wxCommandEvent&)
     if (folder.empty())
         folder = m_lastStartFolder;
     if (folder.empty())
-        folder = DocumentsFolder();
+        folder = twFileCommon::DocumentsFolder();
     folder = twFileCommon::NearestExistingFolder(folder);
 
     if (twFileCommon::SelectFolder(this, folder, "Choose Starting Folder...") != wxID_OK)
@@ -67,7 +57,7 @@ void MainFrame::OnOutputBrowse(wxCommandEvent&)
     if (!path.empty())
         folder = twFileCommon::GetFolderPart(path);
     if (folder.empty())
-        folder = DocumentsFolder();
+        folder = twFileCommon::DocumentsFolder();
     folder = twFileCommon::NearestExistingFolder(folder);
 
     if (twFileCommon::SelectOutputFile(this, wildcard, folder, path, extension, "Output File Name...") != wxID_OK)

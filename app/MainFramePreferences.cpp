@@ -8,8 +8,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 
+#include "Common/twxFileCommon.h"
 #include "app/MainApp.h"
 
 // The remembered folders: the one place that knows the preferences file, its keys and defaults.
@@ -68,7 +68,7 @@ wxString ReadFolder(const wxFileConfig& config, const char* key, const wxString&
     wxString folder;
     if (!config.Read(key, &folder))
         folder = fallback;
-    return wxFileName::DirExists(folder) ? folder : wxStandardPaths::Get().GetDocumentsDir();
+    return wxFileName::DirExists(folder) ? folder : twFileCommon::DocumentsFolder();
 }
 
 // A folder as it must be stored to read back unchanged: the reader expands "$" references (and
