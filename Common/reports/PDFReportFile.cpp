@@ -30,6 +30,9 @@ const char* const kTitleParagraph = "<p align=\"left\"><font size=\"18\"><b>";
 const char* const kHeadingParagraph = "<p align=\"left\"><font size=\"10\"><b>";
 
 const char* const kFontFamily = "Helvetica";
+const char* const kLanguage = "en";
+const char* const kPageNumberFormat = "Page %d of %d";
+const char* const kContinued = "(continued)";
 constexpr double kLeftMarginMm = 20;
 constexpr double kTopMarginMm = 15;
 constexpr double kTitleSizePt = 18;
@@ -38,10 +41,11 @@ constexpr double kBodyLineHeightMm = 4;
 
 } // namespace
 
-PDFReportFile::PDFReportFile(const wxString& filePath, int orientation)
-    : m_filePath(filePath), m_document(std::make_unique<PdfMarkupDocument>(orientation))
+PDFReportFile::PDFReportFile(const wxString& filePath, int orientation, JobProgress* progress)
+    : m_filePath(filePath), m_document(std::make_unique<PdfMarkupDocument>(orientation, progress))
 {
     m_document->SetMargins(kLeftMarginMm, kTopMarginMm);
+    m_document->SetLanguage(kLanguage);
     m_document->SetDisplayMode(PdfMarkupDocument::Zoom::FullPage, PdfMarkupDocument::PageLayout::OneColumn);
     m_document->AddPage(orientation);
 }
@@ -63,8 +67,10 @@ void PDFReportFile::Write(wxString text)
         return;
     wxLogDebug("\n=====================================\n");
     wxLogDebug("%s", m_pending);
-    m_document->WriteXml(m_pending);
+    m_document->WriteXml(m_pending,
+                         m_headingOpen ? PdfMarkupDocument::Role::Heading : PdfMarkupDocument::Role::Body);
     m_pending.clear();
+    m_headingOpen = false;
 }
 
 void PDFReportFile::OpenParagraph(const wxString& startMarkup, bool fontOpen, bool boldOpen)
@@ -102,16 +108,23 @@ void PDFReportFile::EndParagraph()
     Write(wxString());
 }
 
-void PDFReportFile::WriteBoldParagraph(const wxString& startMarkup, const wxString& text)
+void PDFReportFile::WriteBoldParagraph(const wxString& startMarkup, const wxString& text, bool heading)
 {
     OpenParagraph(startMarkup, true, true);
+    m_headingOpen = heading;
     Write(text);
     EndParagraph();
 }
 
 void PDFReportFile::WriteHeading(const wxString& text)
 {
-    WriteBoldParagraph(kHeadingParagraph, text);
+    WriteBoldParagraph(kHeadingParagraph, text, true);
+}
+
+void PDFReportFile::AddPageFurniture()
+{
+    m_document->SetPageNumberFormat(kPageNumberFormat);
+    m_document->SetContinuationSuffix(kContinued);
 }
 
 void PDFReportFile::WriteHeader()
@@ -126,7 +139,7 @@ void PDFReportFile::WriteHeader()
 
     m_document->SetFont(kFontFamily, "B", kTitleSizePt);
     if (!m_title.empty())
-        WriteBoldParagraph(kTitleParagraph, m_title);
+        WriteBoldParagraph(kTitleParagraph, m_title, false);
     m_document->SetFont(kFontFamily, wxString(), kBodySizePt);
     m_document->SetLineHeight(kBodyLineHeightMm);
 }

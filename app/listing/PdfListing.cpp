@@ -8,18 +8,30 @@
 
 namespace {
 
-// The document's mark-up is read as XML, where text cannot hold "]]>": ">" is escaped as well.
-wxString PdfText(const wxString& text)
+// The document's mark-up is read as XML, where text cannot hold "]]>": ">" is escaped as well,
+// after "&" and "<" as EscapeMarkup does. Eight spaces per level go in front. One pass: the
+// listing escapes every line of the report.
+wxString PdfText(const wxString& text, int level = 0)
 {
-    wxString escaped = EscapeMarkup(text);
-    escaped.Replace(">", "&gt;");
+    wxString escaped;
+    escaped.reserve(8 * static_cast<size_t>(level) + text.length() + 16);
+    escaped.append(8 * static_cast<size_t>(level), ' ');
+    for (const wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
     return escaped;
-}
-
-// Eight spaces per level.
-wxString Indented(int level, const wxString& text)
-{
-    return wxString(' ', 8 * static_cast<size_t>(level)) + text;
 }
 
 // Folder headings as bold paragraphs, files as plain paragraphs that stay open: the next
@@ -31,13 +43,13 @@ public:
 
     void Heading(int level, const wxString& folderName) override
     {
-        m_report.WriteHeading(PdfText(Indented(level, folderName)));
+        m_report.WriteHeading(PdfText(folderName, level));
     }
 
     void Entry(int level, const wxString& entryText) override
     {
         m_report.StartParagraph(wxString());
-        m_report.Write(PdfText(Indented(level, entryText)));
+        m_report.Write(PdfText(entryText, level));
     }
 
     // The document is written only when it is saved.
@@ -56,6 +68,7 @@ WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& s
         return ReportOpenFailed(settings.outputFile, wxString());
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
     report.m_title = PdfText(ReportTitle(settings));
+    report.AddPageFurniture();
     report.WriteHeader();
     report.WriteHeading(PdfText(settings.startFolder));
 

@@ -1,6 +1,8 @@
 #include "tests/core/PdfReading.h"
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -51,6 +53,59 @@ double Word::FontSize() const
 std::string Text(const std::string& pdf)
 {
     return Run("pdftotext -raw -enc UTF-8 " + Quoted(pdf) + " -");
+}
+
+std::vector<std::string> BodyLines(const std::string& pdf)
+{
+    const std::regex furniture(R"(^Page \d+ of \d+$|.* \(continued\)$)");
+    std::vector<std::string> lines;
+    for (std::string line : Lines(Text(pdf))) {
+        line.erase(0, line.find_first_not_of('\f')); // pages begin with a form feed
+        if (!line.empty() && !std::regex_match(line, furniture))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string PageLayoutText(const std::string& pdf, int page)
+{
+    const std::string number = std::to_string(page);
+    return Run("pdftotext -layout -enc UTF-8 -f " + number + " -l " + number + " " + Quoted(pdf) + " -");
+}
+
+std::vector<std::string> Outline(const std::string& pdf)
+{
+    // qpdf writes its JSON two spaces per level, an entry's keys 6 + 4 per nesting level in, and
+    // an entry's title after its kids: the entries come children first.
+    struct Entry
+    {
+        size_t depth;
+        std::string title;
+        std::vector<Entry> kids;
+    };
+    std::vector<Entry> done;
+    const std::regex title(R"re(^( *)"title": "(.*)",?$)re");
+    for (const std::string& line : Lines(Run("qpdf --json --json-key=outlines " + Quoted(pdf)))) {
+        std::smatch match;
+        if (!std::regex_match(line, match, title))
+            continue;
+        Entry entry{static_cast<size_t>(match[1].length() - 6) / 4, match[2].str(), {}};
+        auto firstKid = done.end();
+        while (firstKid != done.begin() && std::prev(firstKid)->depth > entry.depth)
+            --firstKid;
+        entry.kids.assign(firstKid, done.end());
+        done.erase(firstKid, done.end());
+        done.push_back(std::move(entry));
+    }
+    std::vector<std::string> entries;
+    const std::function<void(const Entry&)> list = [&](const Entry& entry) {
+        entries.push_back(std::string(2 * entry.depth, ' ') + entry.title);
+        for (const Entry& kid : entry.kids)
+            list(kid);
+    };
+    for (const Entry& entry : done)
+        list(entry);
+    return entries;
 }
 
 std::vector<Word> Words(const std::string& pdf)

@@ -15,6 +15,13 @@ namespace pdf_reading {
 // The text in the order it was drawn (pdftotext -raw), lines ending in "\n".
 std::string Text(const std::string& pdf);
 
+// The text lines without the page furniture ("Page N of M" and "... (continued)").
+std::vector<std::string> BodyLines(const std::string& pdf);
+// The text of one page as pdftotext -layout places it.
+std::string PageLayoutText(const std::string& pdf, int page);
+// The outline as qpdf gives it: one line per entry, "  " per level of nesting, then its title.
+std::vector<std::string> Outline(const std::string& pdf);
+
 // One word as pdftotext places it; positions in points from the page's top left corner.
 struct Word
 {

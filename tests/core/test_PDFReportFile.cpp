@@ -1,5 +1,7 @@
 #include "Common/reports/PDFReportFile.h"
 
+#include "Common/JobProgress.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -145,6 +147,7 @@ TEST(PDFReportFile, DefaultReportIsOneA4PageWithItsTitleAndDisplayMode)
     const std::string catalog = Catalog(path);
     EXPECT_NE(catalog.find("/PageLayout /OneColumn"), std::string::npos) << catalog;
     EXPECT_NE(catalog.find("/OpenAction [ " + FirstPageReference(path) + " /Fit ]"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("/Lang (en)"), std::string::npos) << catalog;
 }
 
 TEST(PDFReportFile, BodyIsTenPointTextInLinesOfFourMillimetres)
@@ -231,4 +234,43 @@ TEST(PDFReportFile, SaveFailsWithoutAWritablePath)
     EXPECT_FALSE(report.Save());
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(log.Errors().empty());
+}
+
+namespace {
+
+// Says no once it has been asked the given number of times.
+class StopAfter : public JobProgressListener
+{
+public:
+    explicit StopAfter(int answers) : m_answers(answers) {}
+    bool OnJobProgress(const JobProgressReport&) override { return m_answers-- > 0; }
+    int m_answers;
+};
+
+} // namespace
+
+// Cancelled while paragraphs are laid out or while the pages are finished: nothing is written.
+// Not cancelled: the progress is asked often and the file is written.
+TEST(PDFReportFile, ProgressThatSaysNoStopsTheSave)
+{
+    for (const int answers : {0, 3, 1000000}) {
+        SCOPED_TRACE(answers);
+        const TempDir dir;
+        const std::string path = dir / "report.pdf";
+        StopAfter listener(answers);
+        JobProgress progress(&listener, std::chrono::milliseconds(0));
+        PDFReportFile report(wxString::FromUTF8(path), wxPORTRAIT, &progress);
+        report.AddPageFurniture();
+        report.WriteHeader();
+        for (int i = 0; i < 2000; ++i) {
+            report.StartParagraph("");
+            report.Write(wxString::Format("line %d,\t%d,\tend", i, i));
+        }
+        report.EndDocument();
+        EXPECT_EQ(report.Save(), answers > 0 && listener.m_answers > 0);
+        EXPECT_EQ(FileExists(path), answers > 0 && listener.m_answers > 0);
+        if (answers > 0 && listener.m_answers > 0) {
+            EXPECT_GT(1000000 - listener.m_answers, 2000 / 16);
+        }
+    }
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,8 @@ TEST(PdfListing, NestedTreeWithNamesThatNeedEscaping)
     };
     EXPECT_EQ(HandOvers(log), expected);
 
-    EXPECT_EQ(Lines(Text(pdf)), (std::vector<std::string>{
+    // The page number is furniture, outside the listing's own lines.
+    EXPECT_EQ(BodyLines(pdf), (std::vector<std::string>{
                                     "Dirscribe",
                                     tree.start,
                                     "\"R&amp;D.txt\", 22, " + kDate,
@@ -177,7 +180,7 @@ TEST(PdfListing, TitleNamesTheFilespecInUse)
         ASSERT_FALSE(HandOvers(log).empty());
         EXPECT_EQ(HandOvers(log).front(),
                   wxString("<p align=\"left\"><font size=\"18\"><b>") + c.titleMarkup + "</b></font></p>");
-        EXPECT_EQ(Lines(Text(pdf)).front(), c.title);
+        EXPECT_EQ(BodyLines(pdf).front(), c.title);
         std::map<std::string, std::string> info = Info(pdf);
         EXPECT_EQ(info["Title"], c.title);
         EXPECT_EQ(info["Subject"], c.title);
@@ -255,4 +258,65 @@ TEST(PdfListing, OutputThatCannotBeWrittenLeavesNoFile)
     settings.outputFile.clear();
     EXPECT_EQ(WritePdfListing(tree.found, settings).errors,
               (std::vector<wxString>{"Error - Failed to open file:\n", "Error on output file: \n"}));
+}
+
+// A folder's sizes and dates stand in columns after its longest name; every page is numbered;
+// a page onto which a folder's files continue names it; no heading ends a page; the outline
+// lists the folders nested as they are; the document's language is set.
+TEST(PdfListing, LongListingHasColumnsPageFurnitureAndAnOutline)
+{
+    for (const int orientation : {wxPORTRAIT, wxLANDSCAPE}) {
+        SCOPED_TRACE(orientation);
+        Tree tree;
+        tree.Add("top.txt", 1);
+        for (int i = 0; i < 80; ++i)
+            tree.Add(wxString::Format("alpha/%s%02d.txt", i == 7 ? "a_much_longer_name_" : "f", i).utf8_string(),
+                     static_cast<size_t>(i * 37));
+        tree.Add("alpha/inner/deep.txt", 123456);
+        for (int i = 0; i < 3; ++i)
+            tree.Add(wxString::Format("beta/b%d.txt", i).utf8_string(), 5);
+        ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(orientation)));
+        const std::string pdf = tree.dir / "list.pdf";
+
+        // Columns: in alpha, every size starts at one place past the longest name, every date
+        // at one place past the longest size.
+        const std::vector<Word> words = Words(pdf);
+        const Word longName = FindWord(words, "\"a_much_longer_name_07.txt\",");
+        double sizeLeft = -1, dateLeft = -1;
+        for (const Word& name : words) {
+            if (name.text.rfind("\"f", 0) != 0)
+                continue;
+            // pdftotext may give the columns as blocks of their own: the line is found by place.
+            std::vector<Word> rest;
+            for (const Word& word : words)
+                if (word.page == name.page && std::abs(word.top - name.top) < 0.5 && word.left > name.left)
+                    rest.push_back(word);
+            std::sort(rest.begin(), rest.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
+            ASSERT_GE(rest.size(), 2u) << name.text;
+            if (sizeLeft < 0) {
+                sizeLeft = rest[0].left;
+                dateLeft = rest[1].left;
+            }
+            EXPECT_NEAR(rest[0].left, sizeLeft, 0.05) << name.text;
+            EXPECT_NEAR(rest[1].left, dateLeft, 0.05) << name.text;
+        }
+        EXPECT_GT(sizeLeft, longName.Right() + 5);
+        EXPECT_LT(sizeLeft, longName.Right() + 12);
+        EXPECT_GT(dateLeft, FindWord(words, "2923,").Right() + 5);
+
+        const int pages = std::stoi(Info(pdf)["Pages"]);
+        ASSERT_GE(pages, 2);
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            const std::string text = PageLayoutText(pdf, page);
+            EXPECT_NE(text.find("Page " + std::to_string(page) + " of " + std::to_string(pages)), std::string::npos);
+        }
+        // Page 2 goes on with alpha's files.
+        EXPECT_NE(PageLayoutText(pdf, 2).find("alpha (continued)"), std::string::npos);
+        // The heading "inner" and its file begin the same page.
+        EXPECT_EQ(FindWord(words, "inner").page, FindWord(words, "\"deep.txt\",").page);
+
+        EXPECT_EQ(Outline(pdf), (std::vector<std::string>{tree.start, "  alpha", "    inner", "  beta"}));
+        EXPECT_NE(Catalog(pdf).find("/Lang (en)"), std::string::npos) << Catalog(pdf);
+    }
 }
