@@ -63,7 +63,7 @@ private:
 
 WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
 {
-    PDFReportFile report(settings.WritePath(), settings.pdfOrientation);
+    PDFReportFile report(settings.WritePath(), settings.pdfOrientation, progress);
     if (!report.IsOk())
         return ReportOpenFailed(settings.outputFile, wxString());
     report.m_generator = twFileCommon::EscapeAmpersands(settings.appTitle);
@@ -74,15 +74,18 @@ WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& s
 
     PdfOutlineRenderer renderer(report);
     WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), renderer, progress);
-    if (progress && progress->Cancelled()) {
-        report.Discard();
-        WriteResult cancelled;
-        cancelled.cancelled = true;
-        return cancelled;
+    const auto cancelled = [progress] { return progress && progress->Cancelled(); };
+    if (!cancelled()) {
+        report.WriteLineBreaks();
+        report.EndDocument();
+        if (report.Save())
+            return WriteResult();
     }
-    report.WriteLineBreaks();
-    report.EndDocument();
-    if (report.Save())
-        return WriteResult();
+    if (cancelled()) {
+        report.Discard();
+        WriteResult result;
+        result.cancelled = true;
+        return result;
+    }
     return OutputFileError(settings.outputFile, {report.ErrorText()});
 }

@@ -275,7 +275,7 @@ TEST(PdfListing, LongListingHasColumnsPageFurnitureAndAnOutline)
         tree.Add("alpha/inner/deep.txt", 123456);
         for (int i = 0; i < 3; ++i)
             tree.Add(wxString::Format("beta/b%d.txt", i).utf8_string(), 5);
-        ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(orientation)));
+        ASSERT_TRUE(WritePdfListing(tree.found, tree.Settings(orientation)).Written());
         const std::string pdf = tree.dir / "list.pdf";
 
         // Columns: in alpha, every size starts at one place past the longest name, every date
