@@ -3,6 +3,7 @@
 #include "Common/twxFileCommon.h"
 
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
@@ -12,20 +13,20 @@ bool twFileCommon::CanWriteFile(wxFileName fileName)
     const wxString folder = fileName.GetPath(wxPATH_GET_VOLUME);
 
     if (!fileName.IsOk()) {
-        wxLogError("Error - invalid filename:\n%s\n", fullPath);
+        wxLogError(_("Error - invalid filename:\n%s\n"), fullPath);
         return false;
     }
     // A bare name has no folder: it is refused even when the current folder holds such a file.
     if (folder.empty() || !fileName.DirExists()) {
-        wxLogError("Error - folder does not exist:\n%s\n", fullPath);
+        wxLogError(_("Error - folder does not exist:\n%s\n"), fullPath);
         return false;
     }
     if (!wxIsWritable(folder)) {
-        wxLogError("Error - no write permission on this folder:\n%s\n", fullPath);
+        wxLogError(_("Error - no write permission on this folder:\n%s\n"), fullPath);
         return false;
     }
     if (fileName.FileExists() && !wxIsWritable(fullPath)) {
-        wxLogError("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
+        wxLogError(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
         return false;
     }
     return true;
@@ -33,12 +34,12 @@ bool twFileCommon::CanWriteFile(wxFileName fileName)
 
 void twFileCommon::OpenFailedMessage(wxString path)
 {
-    wxLogError("Error - Failed to open file:\n%s", path);
+    wxLogError(_("Error - Failed to open file:\n%s"), path);
 }
 
 void twFileCommon::DefaultViewerFailMessage(wxString path)
 {
-    wxLogError("Failed to open file in default viewer:\n%s", path);
+    wxLogError(_("Failed to open file in default viewer:\n%s"), path);
 }
 
 wxString twFileCommon::QuoteField(wxString text)
