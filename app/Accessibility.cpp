@@ -34,6 +34,17 @@ AtkObject* Accessible(GtkWidget* widget)
     return gtk_widget_get_accessible(widget);
 }
 
+// Makes target the one object of the relation. GTK fills a label's relations once, with its own
+// guess (a group's caption came out as the label of the next group), and keeps what it finds there.
+void SetRelation(AtkObject* source, AtkRelationType type, AtkObject* target)
+{
+    AtkRelationSet* set = atk_object_ref_relation_set(source);
+    while (AtkRelation* old = atk_relation_set_get_relation_by_type(set, type))
+        atk_relation_set_remove(set, old);
+    atk_relation_set_add_relation_by_type(set, type, target);
+    g_object_unref(set);
+}
+
 } // namespace
 
 void DescribeForScreenReaders(std::initializer_list<AccessibleControl> controls)
@@ -45,11 +56,12 @@ void DescribeForScreenReaders(std::initializer_list<AccessibleControl> controls)
         if (!described.labelledBy)
             continue;
         GtkWidget* label = LabelWidget(described.labelledBy);
-        // A group box's caption labels its own group (GTK would otherwise guess a neighbour).
-        if (GTK_IS_LABEL(label) && GTK_IS_FRAME(described.labelledBy->GetHandle()))
-            gtk_label_set_mnemonic_widget(GTK_LABEL(label), described.labelledBy->GetHandle());
-        if (label != widget)
-            atk_object_add_relationship(Accessible(widget), ATK_RELATION_LABELLED_BY, Accessible(label));
+        if (label == widget)
+            continue;
+        SetRelation(Accessible(widget), ATK_RELATION_LABELLED_BY, Accessible(label));
+        // A group box's caption labels its own group.
+        if (described.control == described.labelledBy)
+            SetRelation(Accessible(label), ATK_RELATION_LABEL_FOR, Accessible(widget));
     }
 }
 

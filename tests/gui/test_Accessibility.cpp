@@ -104,8 +104,9 @@ std::vector<ControlRow> ExpectedControls(const MainFrame& frame)
         {frame.m_filespecText, ATK_ROLE_TEXT, "matching this filespec", "matching this filespec:"},
         {frame.m_outputBrowseButton, ATK_ROLE_PUSH_BUTTON, "Browse for the output file", ""},
         {frame.m_outputFileText, ATK_ROLE_TEXT, "Output File", "Output File:"},
-        {frame.m_executeButton, ATK_ROLE_PUSH_BUTTON, "EXECUTE", ""},
+        // The desktop's button order: the affirmative button last.
         {frame.m_quitButton, ATK_ROLE_PUSH_BUTTON, "QUIT", ""},
+        {frame.m_executeButton, ATK_ROLE_PUSH_BUTTON, "EXECUTE", ""},
     };
 }
 
@@ -171,8 +172,17 @@ TEST(Accessibility, TabVisitsTheControlsInVisualOrder)
         ProcessEventsUntil([&] { return wxWindow::FindFocus() != focus; }, 1000);
     }
     std::vector<std::string> expected;
-    for (const ControlRow& row : rows)
-        expected.push_back(row.name);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        expected.push_back(rows[i].name);
+        if (i == 0)
+            continue;
+        // Visual order: to the right on the same line, or on a line further down.
+        const wxRect before = rows[i - 1].control->GetScreenRect();
+        const wxRect now = rows[i].control->GetScreenRect();
+        const bool sameLine = now.GetTop() < before.GetBottom() && before.GetTop() < now.GetBottom();
+        EXPECT_TRUE(sameLine ? now.GetLeft() > before.GetRight() : now.GetTop() > before.GetBottom())
+            << rows[i].name << " is not after " << rows[i - 1].name << " on screen";
+    }
     expected.push_back(rows.front().name); // and round again
     EXPECT_EQ(visited, expected);
 }
