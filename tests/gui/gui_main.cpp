@@ -46,6 +46,16 @@ int main(int argc, char** argv)
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         unsetenv(variable);
     setenv("NO_AT_BRIDGE", "1", 1);
+    // Web pages open through xdg-open (whichever is first on PATH) here too, whatever browser the
+    // machine's desktop database names: the toolkit asks that database for pages.
+    home.MakeFile(".local/share/applications/dirscribe-tests-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=xdg-open %u\n"
+                  "MimeType=text/html;application/xhtml+xml;x-scheme-handler/http;x-scheme-handler/https;\n");
+    home.MakeFile(".config/mimeapps.list",
+                  "[Default Applications]\ntext/html=dirscribe-tests-viewer.desktop\n"
+                  "application/xhtml+xml=dirscribe-tests-viewer.desktop\n"
+                  "x-scheme-handler/http=dirscribe-tests-viewer.desktop\n"
+                  "x-scheme-handler/https=dirscribe-tests-viewer.desktop\n");
 
     wxLog::SetLogLevel(wxLOG_Info);
     if (!wxEntryStart(argc, argv))
