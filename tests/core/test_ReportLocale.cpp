@@ -84,25 +84,33 @@ private:
     bool m_ok = false;
 };
 
-// Every report of the fixture's tree, written in the locale in use: the text formats as their
-// bytes, the PDF as what a reader finds in it (its words, where they stand, and its document
-// information; the file itself carries its creation time).
-std::map<std::string, std::string> WriteEveryReport(const ListingFixture& fixture, const wxArrayString& found)
+const char* const kFormats[] = {"csv", "txt", "htm", "pdf"};
+
+// Every report of the fixture's tree, written in the locale in use as TAG/list.EXTENSION (the
+// HTML report names its file: the name stays the same).
+void WriteEveryReport(const ListingFixture& fixture, const wxArrayString& found, const std::string& tag)
 {
-    std::map<std::string, std::string> reports;
-    for (const char* extension : {"csv", "txt", "htm", "pdf"}) {
+    fixture.dir.MakeFolder(tag);
+    for (const char* extension : kFormats) {
         ListingSettings settings;
-        settings.outputFile = wxString::FromUTF8(fixture.dir / (std::string("list.") + extension));
+        settings.outputFile = wxString::FromUTF8(fixture.dir / (tag + "/list." + extension));
         settings.startFolder = wxString::FromUTF8(fixture.start);
         settings.useFilespec = true;
         settings.filespec = "*.txt;*.bin;*.doc";
         settings.appTitle = "Dirscribe v1.2";
         LogCapture log;
-        if (!WriteListing(ReportFormatForExtension(extension), found, settings)) {
-            reports[extension] = "(not written)";
-            continue;
-        }
-        const std::string path = settings.outputFile.utf8_string();
+        EXPECT_TRUE(WriteListing(ReportFormatForExtension(extension), found, settings)) << extension;
+    }
+}
+
+// The reports written with the tag: the text formats as their bytes, the PDF as what a reader
+// finds in it (its words, where they stand, and its document information; the file itself
+// carries its creation time). Read in C.UTF-8: the reading tools' numbers follow the locale.
+std::map<std::string, std::string> ReadEveryReport(const ListingFixture& fixture, const std::string& tag)
+{
+    std::map<std::string, std::string> reports;
+    for (const char* extension : kFormats) {
+        const std::string path = fixture.dir / (tag + "/list." + extension);
         if (std::string(extension) != "pdf") {
             reports[extension] = ReadFileBytes(path);
             continue;
@@ -130,22 +138,25 @@ TEST(ReportLocale, EveryFormatIsTheSameUnderEveryLocale)
     fixture.dir.MakeFile("S/b.txt", std::string(123456, 'b'), ListingFixture::kFixtureTime);
     const wxArrayString found = fixture.Found("*.txt;*.bin;*.doc");
 
-    std::map<std::string, std::string> expected;
     {
         const LocaleInUse c("C.UTF-8");
         ASSERT_TRUE(c.IsOk());
-        expected = WriteEveryReport(fixture, found);
+        WriteEveryReport(fixture, found, "C");
     }
+    std::map<std::string, std::string> expected = ReadEveryReport(fixture, "C");
     ASSERT_NE(expected["csv"].find(",123456\r\n"), std::string::npos) << "sizes are plain digits";
     ASSERT_NE(expected["csv"].find("\"Zeta.txt\""), std::string::npos);
     EXPECT_LT(expected["csv"].find("\"Zeta.txt\""), expected["csv"].find("\"b.txt\""))
         << "the sort compares bytes: capitals first";
 
     for (const char* name : kOtherLocales) {
-        const LocaleInUse other(name);
-        ASSERT_TRUE(other.IsOk()) << name << " cannot be made:\n" << locales.Log();
-        ASSERT_STREQ(localeconv()->decimal_point, ",") << "the locale is really in use";
-        const std::map<std::string, std::string> written = WriteEveryReport(fixture, found);
+        {
+            const LocaleInUse other(name);
+            ASSERT_TRUE(other.IsOk()) << name << " cannot be made:\n" << locales.Log();
+            ASSERT_STREQ(localeconv()->decimal_point, ",") << "the locale is really in use";
+            WriteEveryReport(fixture, found, name);
+        }
+        const std::map<std::string, std::string> written = ReadEveryReport(fixture, name);
         for (const auto& [format, report] : expected)
             EXPECT_EQ(written.at(format), report) << format << " report under " << name;
     }
