@@ -3,6 +3,7 @@
 #include "Common/twxFileCommon.h"
 
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
@@ -20,14 +21,14 @@ wxString twFileCommon::WriteProblem(wxFileName fileName)
     const wxString folder = fileName.GetPath(wxPATH_GET_VOLUME);
 
     if (!fileName.IsOk())
-        return wxString::Format("Error - invalid filename:\n%s\n", fullPath);
+        return wxString::Format(_("Error - invalid filename:\n%s\n"), fullPath);
     // A bare name has no folder: it is refused even when the current folder holds such a file.
     if (folder.empty() || !fileName.DirExists())
-        return wxString::Format("Error - folder does not exist:\n%s\n", fullPath);
+        return wxString::Format(_("Error - folder does not exist:\n%s\n"), fullPath);
     if (!wxIsWritable(folder))
-        return wxString::Format("Error - no write permission on this folder:\n%s\n", fullPath);
+        return wxString::Format(_("Error - no write permission on this folder:\n%s\n"), fullPath);
     if (fileName.FileExists() && !wxIsWritable(fullPath))
-        return wxString::Format("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
+        return wxString::Format(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
     return wxString();
 }
 
@@ -38,12 +39,12 @@ void twFileCommon::OpenFailedMessage(wxString path)
 
 wxString twFileCommon::OpenFailedText(wxString path)
 {
-    return "Error - Failed to open file:\n" + path;
+    return wxString::Format(_("Error - Failed to open file:\n%s"), path);
 }
 
 void twFileCommon::DefaultViewerFailMessage(wxString path)
 {
-    wxLogError("Failed to open file in default viewer:\n%s", path);
+    wxLogError(_("Failed to open file in default viewer:\n%s"), path);
 }
 
 wxString twFileCommon::QuoteField(wxString text)

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/font.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
@@ -80,7 +81,7 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& appName, const wxStri
 {
     CreateControls();
     SetIcon(ResourceIcon("programicon"));
-    SetTitle("About " + appName + "...");
+    SetTitle(wxString::Format(_("About %s..."), appName));
     m_timer = std::make_unique<wxTimer>(this, ID_ABOUT_TIMER);
 }
 
@@ -88,7 +89,7 @@ AboutDialog::~AboutDialog() = default;
 
 wxString AboutDialog::BuildInfo(const wxString& buildSuffix)
 {
-    return wxString("  Build: ") + kBuildPlatform + kBuildCharset + kBuildArchitecture + buildSuffix;
+    return _("  Build: ") + kBuildPlatform + kBuildCharset + kBuildArchitecture + buildSuffix;
 }
 
 void AboutDialog::CreateControls()

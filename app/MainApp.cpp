@@ -1,6 +1,12 @@
 #include "app/MainApp.h"
 
 #include <wx/convauto.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
+#ifdef __WXGTK__
+#include <gdk/gdk.h>
+#endif
 
 #include "app/AboutDialog.h"
 #include "app/MainFrame.h"
@@ -20,8 +26,9 @@ MainApp::MainApp()
       m_vendorName("Tarnwick Software"),
       m_appTitle(AppTitle(m_appName)),
       m_copyright(wxString::FromUTF8("Copyright \xC2\xA9 2026 Tarnwick Software")),
-      m_licence("Released under the MIT License: free to use, copy, modify and distribute,\n"
-                "provided this notice is kept. It comes with no warranty of any kind.")
+      // Translated in OnInit, once the catalogs are loaded.
+      m_licence(wxTRANSLATE("Released under the MIT License: free to use, copy, modify and distribute,\n"
+                            "provided this notice is kept. It comes with no warranty of any kind."))
 {
 }
 
@@ -31,6 +38,13 @@ void MainApp::RegisterIdentity()
     SetVendorDisplayName(m_vendorName);
     SetAppName(m_appName);
     SetAppDisplayName(m_appName);
+    // The window's class (X11's WM_CLASS "dirscribe", "Dirscribe") is the one the desktop entry
+    // names in StartupWMClass, whatever the executable is called.
+    SetClassName(m_appName);
+#ifdef __WXGTK__
+    g_set_prgname("dirscribe");
+    gdk_set_program_class(m_appName.utf8_str());
+#endif
 }
 
 bool MainApp::OnInit()
@@ -38,6 +52,14 @@ bool MainApp::OnInit()
     // Text that is neither UTF-8 nor marked by a byte-order mark is read in the system's encoding.
     wxConvAuto::SetFallbackEncoding(wxFONTENCODING_SYSTEM);
     RegisterIdentity();
+    // Messages in the user's language where a catalog is installed. (Reports do not depend on
+    // the locale: their texts are never translated and they format numbers and dates themselves.)
+    wxUILocale::UseDefault();
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->AddStdCatalog();
+    translations->AddCatalog("dirscribe");
+    m_licence = wxGetTranslation(m_licence);
 
     auto* frame = new MainFrame();
     SetTopWindow(frame);

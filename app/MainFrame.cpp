@@ -14,6 +14,7 @@
 #include <wx/valtext.h>
 
 #include "Common/twxFileCommon.h"
+#include "app/Accessibility.h"
 #include "app/MainApp.h"
 #include "app/WindowIds.h"
 #include "resources/Resources.h"
@@ -75,7 +76,7 @@ MainFrame::~MainFrame()
 
 wxString MainFrame::AboutItemLabel()
 {
-    return "&About " + wxGetApp().m_appName + "...";
+    return wxString::Format(_("&About %s..."), wxGetApp().m_appName);
 }
 
 bool MainFrame::CreateFrame()
@@ -142,9 +143,9 @@ void MainFrame::CreateControls()
 
     m_buttonSizer = new wxStdDialogButtonSizer();
     content->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    m_executeButton = new wxButton(m_panel, wxID_OK, "EXECUTE");
+    m_executeButton = new wxButton(m_panel, wxID_OK, _("EXECUTE"));
     m_buttonSizer->AddButton(m_executeButton);
-    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "QUIT");
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, _("QUIT"));
     m_buttonSizer->AddButton(m_quitButton);
     m_buttonSizer->Realize();
 
@@ -166,6 +167,20 @@ void MainFrame::CreateControls()
     for (const wxStaticBox* box : {startBox, outputBox, specBox})
         for (wxWindow* control : box->GetChildren())
             control->SetFont(normalFont);
+
+    // What a screen reader says of the form: each group is labelled by its own caption, the path
+    // fields are named by theirs and the filespec field by its check box, and the two Browse
+    // buttons by what they choose.
+    DescribeForScreenReaders({
+        {startBox, wxString(), startBox},
+        {m_startBrowseButton, _("Browse for the start folder"), nullptr},
+        {m_startFolderText, AccessibleNameOfCaption(startBox->GetLabel()), startBox},
+        {specBox, wxString(), specBox},
+        {m_filespecText, AccessibleNameOfCaption(m_filespecCheck->GetLabel()), m_filespecCheck},
+        {outputBox, wxString(), outputBox},
+        {m_outputBrowseButton, _("Browse for the output file"), nullptr},
+        {m_outputFileText, AccessibleNameOfCaption(outputBox->GetLabel()), outputBox},
+    });
 
     TransferDataToWindow();
 }

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
@@ -38,7 +39,7 @@ void MainFrame::OnStartBrowse(wxCommandEvent&)
         folder = twFileCommon::DocumentsFolder();
     folder = twFileCommon::NearestExistingFolder(folder);
 
-    if (twFileCommon::SelectFolder(this, folder, "Choose Starting Folder...") != wxID_OK)
+    if (twFileCommon::SelectFolder(this, folder, _("Choose Starting Folder...")) != wxID_OK)
         return;
     m_startFolder = folder;
     m_lastStartFolder = folder;
@@ -48,8 +49,8 @@ void MainFrame::OnStartBrowse(wxCommandEvent&)
 void MainFrame::OnOutputBrowse(wxCommandEvent&)
 {
     TransferDataFromWindow();
-    const wxString wildcard = "Comma Separated (*.csv)|*.csv|Plain Text (*.txt)|*.txt|"
-                              "HTML Format (*.htm)|*.htm|PDF Format (*.pdf)|*.pdf||";
+    const wxString wildcard = _("Comma Separated (*.csv)|*.csv|Plain Text (*.txt)|*.txt|"
+                                "HTML Format (*.htm)|*.htm|PDF Format (*.pdf)|*.pdf||");
     wxString path = m_outputFile;
     wxString extension = "csv";
     wxString folder = m_lastOutputFolder;
@@ -60,7 +61,7 @@ void MainFrame::OnOutputBrowse(wxCommandEvent&)
         folder = twFileCommon::DocumentsFolder();
     folder = twFileCommon::NearestExistingFolder(folder);
 
-    if (twFileCommon::SelectOutputFile(this, wildcard, folder, path, extension, "Output File Name...") != wxID_OK)
+    if (twFileCommon::SelectOutputFile(this, wildcard, folder, path, extension, _("Output File Name...")) != wxID_OK)
         return;
     m_outputFile = path;
     m_lastOutputFolder = folder;

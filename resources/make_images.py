@@ -8,6 +8,11 @@ programiconbmp.png  32 x 32  the same icon, drawn for the larger size
 moonmark.png        60 x 62  the maker's logo: a crescent moon with stars on a night-blue badge
 aboutback.png       33 x 211 the About box background, a vertical gradient
                              from (51, 72, 135) at the top to (0, 15, 56) at the bottom
+icons/hicolor/NxN/apps/dirscribe.png
+                    the program icon for the desktop's icon theme, drawn at each size
+                    (16, 24, 32, 48, 64, 128, 256) with the detail that size can show
+
+The icon theme's pictures sit in a sub-folder: only resources/*.png are compiled into the program.
 
 The pictures are described as layered shapes in a design space and rendered with 8 x 8
 samples per pixel, so that their edges are smooth at every size.
@@ -92,17 +97,17 @@ def radial(centre_colour, edge_colour, cx, cy, radius):
     return colour
 
 
-def render(width, height, scale, shapes):
+def render(width, height, scale, shapes, samples=SAMPLES):
     """Renders the shapes (design units times scale = pixels) over a transparent background."""
     rows = []
     for py in range(height):
         row = []
         for px in range(width):
             acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = (px + (sx + 0.5) / SAMPLES) / scale
-                    y = (py + (sy + 0.5) / SAMPLES) / scale
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) / scale
+                    y = (py + (sy + 0.5) / samples) / scale
                     r = g = b = a = 0.0
                     for inside, colour in shapes:
                         if inside(x, y):
@@ -113,7 +118,7 @@ def render(width, height, scale, shapes):
                     acc[1] += g
                     acc[2] += b
                     acc[3] += a
-            n = SAMPLES * SAMPLES
+            n = samples * samples
             alpha = acc[3] / n
             if alpha <= 0:
                 row.append((0, 0, 0, 0))
@@ -126,8 +131,10 @@ def render(width, height, scale, shapes):
 
 # --- The pictures ----------------------------------------------------------------------------
 
-def program_icon(small):
-    """Design space 32 x 32: an amber folder with a white sheet of list lines standing in it."""
+def program_icon(small, detailed=False):
+    """Design space 32 x 32: an amber folder with a white sheet of list lines standing in it.
+    small: fewer, thicker lines that stay readable at 16 px; detailed: at 64 px and more, a
+    finer list with a column of sizes."""
     outline = (150, 96, 12)
     shapes = [
         # folder back and its tab
@@ -142,6 +149,13 @@ def program_icon(small):
     if small:
         lines = [(6.0, 9.5, 22.5), (11.0, 9.5, 22.5), (16.0, 9.5, 18.5)]
         thickness = 2.4
+    elif detailed:
+        lines = []
+        for row in range(6):
+            y = 6.0 + row * 2.3
+            lines.append((y, 9.0, 17.5 if row % 2 else 16.0))
+            lines.append((y, 19.0, 23.0))
+        thickness = 1.1
     else:
         lines = [(7.0, 9.5, 22.5), (10.5, 9.5, 22.5), (14.0, 9.5, 22.5), (17.5, 9.5, 18.5)]
         thickness = 1.6
@@ -181,6 +195,16 @@ def about_back(width, height):
     return rows
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def theme_icon(size):
+    scale = size / 32.0
+    # Large pictures need fewer samples per pixel for the same smoothness (and Python's patience).
+    samples = SAMPLES if size <= 48 else 4
+    return render(size, size, scale, program_icon(small=size < 32, detailed=size >= 64), samples)
+
+
 def main():
     pictures = [
         ("programicon.png", 16, 16, True, lambda: render(16, 16, 0.5, program_icon(small=True))),
@@ -188,7 +212,11 @@ def main():
         ("moonmark.png", 60, 62, True, lambda: render(60, 62, 1.0, moon_mark())),
         ("aboutback.png", 33, 211, False, lambda: about_back(33, 211)),
     ]
+    for size in ICON_SIZES:
+        name = os.path.join("icons", "hicolor", "%dx%d" % (size, size), "apps", "dirscribe.png")
+        pictures.append((name, size, size, True, lambda size=size: theme_icon(size)))
     for name, width, height, alpha, draw in pictures:
+        os.makedirs(os.path.dirname(os.path.join(HERE, name)), exist_ok=True)
         write_png(os.path.join(HERE, name), width, height, draw(), alpha)
         print("wrote", name)
 

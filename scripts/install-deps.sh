@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Dirscribe needs that this machine lacks, and says which.
 #   scripts/install-deps.sh          what building and running the program needs
-#   scripts/install-deps.sh --test   the same, plus what the test suite needs
+#   scripts/install-deps.sh --package  the same, plus what making the Debian package needs
+#   scripts/install-deps.sh --test   the same, plus what the test suite needs (package checks too)
 set -euo pipefail
 
 build_pkgs=(
@@ -11,6 +12,10 @@ build_pkgs=(
   fonts-liberation2            # a face metric-compatible with Helvetica for PDF reports
   fonts-vlgothic               # Japanese glyphs for names in PDF reports
   xdg-utils                    # opens finished reports in the default viewer
+  libgtk-3-dev                 # the window code names its controls for screen readers (ATK)
+)
+package_pkgs=(
+  dpkg-dev file                # Debian's build flags, and CPack's dependency computation
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev
@@ -20,10 +25,16 @@ test_pkgs=(
   util-linux                          # setpriv, to run permission cases unprivileged
   chromium                            # reads HTML reports as a browser does (headless)
   python3
+  lintian desktop-file-utils appstream appstream-compose man-db   # check the Debian package
+  gettext                             # the translation template
+  locales                             # reports written under other locales
 )
 
 wanted=("${build_pkgs[@]}")
-[ "${1:-}" = "--test" ] && wanted+=("${test_pkgs[@]}")
+case "${1:-}" in
+  --package) wanted+=("${package_pkgs[@]}") ;;
+  --test) wanted+=("${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -6,6 +6,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include "resources/Resources.h"
@@ -75,10 +76,10 @@ twFileCommon::ChooserSeam twFileCommon::SetChooserSeam(ChooserSeam seam)
 
 int twFileCommon::ConfirmOverwrite(wxWindow* parent, wxString path)
 {
-    wxString message = "File already exists";
-    message += path.empty() ? wxString("!") : ":\n\n" + path;
-    message += "\n\nDo you want to Overwrite the file?\n";
-    wxMessageDialog box(parent, message, "Warning", wxYES_NO | wxICON_WARNING);
+    wxString message = path.empty() ? wxString(_("File already exists!"))
+                                    : wxString::Format(_("File already exists:\n\n%s"), path);
+    message += _("\n\nDo you want to Overwrite the file?\n");
+    wxMessageDialog box(parent, message, _("Warning"), wxYES_NO | wxICON_WARNING);
     box.SetIcon(ResourceIcon("programicon"));
     return box.ShowModal();
 }
@@ -88,7 +89,7 @@ int twFileCommon::SelectOutputFile(wxWindow* parent, wxString wildcard, wxString
 {
     const wxString defaultName = path.empty() ? wxString() : GetNamePart(path);
     if (title.empty())
-        title = "Select Output File Name...";
+        title = _("Select Output File Name...");
     wxFileDialog dialog(parent, title, NearestExistingFolder(folder), defaultName, wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                         wxFileDialogNameStr);

@@ -2,8 +2,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -48,16 +46,16 @@ int main(int argc, char** argv)
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         unsetenv(variable);
     setenv("NO_AT_BRIDGE", "1", 1);
-    // The toolkit opens web pages with the desktop's default browser: here that is whichever
-    // xdg-open is first on PATH when a page is opened, so that a test can record it.
-    home.MakeFile("bin/browser", "#!/bin/sh\nexec xdg-open \"$@\"\n");
-    chmod((home / "bin/browser").c_str(), 0755);
-    home.MakeFile(".local/share/applications/test-browser.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + (home / "bin/browser") +
-                      " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n");
-    home.MakeFile(".config/mimeapps.list", "[Default Applications]\ntext/html=test-browser.desktop\n"
-                                           "x-scheme-handler/http=test-browser.desktop\n"
-                                           "x-scheme-handler/https=test-browser.desktop\n");
+    // Web pages open through xdg-open (whichever is first on PATH) here too, whatever browser the
+    // machine's desktop database names: the toolkit asks that database for pages.
+    home.MakeFile(".local/share/applications/dirscribe-tests-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=xdg-open %u\n"
+                  "MimeType=text/html;application/xhtml+xml;x-scheme-handler/http;x-scheme-handler/https;\n");
+    home.MakeFile(".config/mimeapps.list",
+                  "[Default Applications]\ntext/html=dirscribe-tests-viewer.desktop\n"
+                  "application/xhtml+xml=dirscribe-tests-viewer.desktop\n"
+                  "x-scheme-handler/http=dirscribe-tests-viewer.desktop\n"
+                  "x-scheme-handler/https=dirscribe-tests-viewer.desktop\n");
 
     wxLog::SetLogLevel(wxLOG_Info);
     if (!wxEntryStart(argc, argv))

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-// Fontconfig keeps its caches until the process ends; they are not the program's leaks.
+// Fontconfig keeps its caches until the process ends, and the C library the locale search path
+// (LOCPATH) it was given; they are not the program's leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
 }
 
 // The core runs without a display: the toolkit's base library is all it needs.
