@@ -98,8 +98,7 @@ void WriteEveryReport(const ListingFixture& fixture, const wxArrayString& found,
         settings.useFilespec = true;
         settings.filespec = "*.txt;*.bin;*.doc";
         settings.appTitle = "Dirscribe v1.2";
-        LogCapture log;
-        EXPECT_TRUE(WriteListing(ReportFormatForExtension(extension), found, settings)) << extension;
+        EXPECT_TRUE(WriteListing(ReportFormatForExtension(extension), found, settings).Written()) << extension;
     }
 }
 
