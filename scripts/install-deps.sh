@@ -20,6 +20,7 @@ test_pkgs=(
   util-linux                          # setpriv, to run permission cases unprivileged
   chromium                            # reads HTML reports as a browser does (headless)
   python3
+  man-db                              # checks that the manual pages format without warnings
 )
 
 wanted=("${build_pkgs[@]}")

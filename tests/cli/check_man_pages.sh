@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Fails when man finds anything to warn about in a manual page, or the page shows nothing.
-#   check_man_pages.sh PAGE...
+# Fails when man finds anything to warn about in a manual page, when a page shows nothing, or
+# when its header names another version than the program's.
+#   check_man_pages.sh VERSION PAGE...
 set -uo pipefail
+version=$1
+shift
 failures=0
 for page in "$@"; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -9,6 +12,10 @@ for page in "$@"; do
   if [ -n "$warnings" ] || [ -z "$text" ]; then
     echo "man pages: $page:"
     echo "${warnings:-(no text)}"
+    failures=$((failures + 1))
+  fi
+  if ! grep -q "^\.TH .* \"Dirscribe $version\"" "$page"; then
+    echo "man pages: $page does not name version $version in its .TH line"
     failures=$((failures + 1))
   fi
 done

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -481,6 +483,45 @@ TEST(DirscribeList, OpensTheReportInTheDefaultViewer)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadFileBytes(bin / "opened"), output + "\n");
+}
+
+// On a terminal the progress is one line, rewritten in place and taken away before the summary;
+// elsewhere (a log file, a pipe) there is none.
+TEST(DirscribeList, ShowsProgressOnlyOnATerminal)
+{
+    const CliFixture fixture;
+    const std::string output = fixture.dir / "list.csv";
+
+    int terminal = -1;
+    std::fflush(nullptr);
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO); // standard error alone is the terminal
+        execl(DIRSCRIBE_LIST_PROGRAM, DIRSCRIBE_LIST_PROGRAM, fixture.start.c_str(), output.c_str(), nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0) // ends with EIO once the program is gone
+        shown.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_TRUE(std::regex_search(
+        shown, std::regex("^\r(Searching: [0-9]+|Writing: [0-9]+ of 13) files, [0-9]+ folders, [0-9]+ s\033\\[K")))
+        << shown;
+    const std::string erased = "\r\033[KListed 13 files in ";
+    EXPECT_NE(shown.find(erased), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "one line of summary, at the end";
+
+    const Child::Ended piped = RunList({"--force", fixture.start, output});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos) << piped.err;
 }
 
 // dirscribe reads its command line before the toolkit starts: no display is needed for these.
