@@ -45,9 +45,9 @@ const char* const kHelp =
     "  1    the report was written, but some folders could not be read (each is named)\n"
     "  2    the command line is wrong\n"
     "  3    no files found: nothing was written, an existing report is left as it was\n"
-    "  4    refused or failed: the start folder is missing, the output is inside the searched\n"
-    "       folder, the output exists and --force was not given, or the report could not be\n"
-    "       written (the cause is shown)\n"
+    "  4    refused or failed: the start folder is missing or cannot be read, the output is\n"
+    "       inside the searched folder, the output exists and --force was not given, or the\n"
+    "       report could not be written (the cause is shown)\n"
     "  130  interrupted by SIGINT or SIGTERM: nothing was written, an existing report is left\n"
     "       as it was\n";
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -174,12 +175,24 @@ ListingRequest RequestFor(const ListOptions& options)
     return request;
 }
 
-int ExitStatusOf(const ListingOutcome& outcome)
+bool CanReadFolder(const std::string& folder)
+{
+    DIR* const opened = opendir(folder.c_str());
+    if (opened)
+        closedir(opened);
+    return opened != nullptr;
+}
+
+int ExitStatusOf(const ListingOutcome& outcome, const ListOptions& options)
 {
     switch (outcome.result) {
     case Result::Written:
         return outcome.problems.empty() ? kExitWritten : kExitWrittenWithProblems;
     case Result::NoFilesFound:
+        // A start folder that cannot be read is a failure, not an empty folder (its problem has
+        // been named).
+        if (!outcome.problems.empty() && !CanReadFolder(options.startFolder))
+            return kExitRefusedOrFailed;
         return kExitNoFilesFound;
     case Result::Cancelled:
         return kExitInterrupted;
@@ -209,7 +222,7 @@ int Run(const ListOptions& options)
     if (outcome.result == Result::Cancelled)
         PrintError("Interrupted: no report was written.");
 
-    const int status = ExitStatusOf(outcome);
+    const int status = ExitStatusOf(outcome, options);
     if (outcome.result != Result::Written)
         return status;
     if (!options.quiet) {

@@ -467,6 +467,14 @@ TEST(DirscribeList, NamesEachUnreadableFolderAndStillWrites)
             << run.err;
     EXPECT_NE(run.err.find("Listed 1 file in "), std::string::npos) << run.err;
     EXPECT_NE(ReadFileBytes(dir / "out/list.txt").find("a.txt"), std::string::npos);
+
+    // A start folder that cannot be read is no empty folder.
+    const Child::Ended locked = RunList({dir / "S/locked", dir / "out/locked.txt"}, unprivileged);
+    EXPECT_EQ(locked.status, 4) << locked.err;
+    EXPECT_NE(locked.err.find("dirscribe-list: Cannot enumerate files in directory '" + dir / "S/locked" + "'"),
+              std::string::npos)
+        << locked.err;
+    EXPECT_FALSE(FileExists(dir / "out/locked.txt"));
 }
 
 TEST(DirscribeList, OpensTheReportInTheDefaultViewer)
