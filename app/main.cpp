@@ -1,4 +1,3 @@
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -67,11 +66,14 @@ std::optional<int> ReadCommandLine(int argc, char** argv, wxString& folder)
     if (argc - optind > 1)
         return UsageError("one FOLDER at most, please; one too many: ", argv[optind + 1]);
     if (argc - optind == 1) {
-        char resolved[PATH_MAX];
+        char* const resolved = realpath(argv[optind], nullptr);
         struct stat info;
-        if (!realpath(argv[optind], resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode))
+        const bool isFolder = resolved && stat(resolved, &info) == 0 && S_ISDIR(info.st_mode);
+        if (isFolder)
+            folder = PathFromBytes(resolved);
+        std::free(resolved);
+        if (!isFolder)
             return UsageError("not a folder: ", argv[optind]);
-        folder = PathFromBytes(resolved);
     }
     return std::nullopt;
 }

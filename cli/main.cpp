@@ -49,17 +49,11 @@ void CatchInterrupts()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// A text of the core (which may carry a name's undecodable bytes) as the bytes to print.
-std::string Bytes(const wxString& text)
-{
-    return PathToBytes(text);
-}
-
-// One message of the job on standard error, after the program's name; the core's texts end in
-// line feeds of their own, or not.
+// One message of the job on standard error, after the program's name. A name's undecodable bytes
+// are printed as they are on disk; the core's texts end in line feeds of their own, or not.
 void PrintError(const wxString& message)
 {
-    std::string text = Bytes(message);
+    std::string text = PathToBytes(message);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     std::fprintf(stderr, "dirscribe-list: %s\n", text.c_str());
