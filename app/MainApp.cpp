@@ -11,21 +11,28 @@
 #include "app/AboutDialog.h"
 #include "app/MainFrame.h"
 #include "app/MyLogGui.h"
+#include "app/ProgramIdentity.h"
 
 namespace {
 
-wxString AppTitle(const wxString& appName)
+wxString& StartFolderArgument()
 {
-    return wxString::Format("%s v%d.%d", appName, DIRSCRIBE_VERSION_MAJOR, DIRSCRIBE_VERSION_MINOR);
+    static wxString folder;
+    return folder;
 }
 
 } // namespace
 
+void MainApp::SetStartFolderArgument(const wxString& folder)
+{
+    StartFolderArgument() = folder;
+}
+
 MainApp::MainApp()
-    : m_appName("Dirscribe"),
-      m_vendorName("Tarnwick Software"),
-      m_appTitle(AppTitle(m_appName)),
-      m_copyright(wxString::FromUTF8("Copyright \xC2\xA9 2026 Tarnwick Software")),
+    : m_appName(program_identity::kName),
+      m_vendorName(program_identity::kVendor),
+      m_appTitle(program_identity::Title()),
+      m_copyright(program_identity::Copyright()),
       // Translated in OnInit, once the catalogs are loaded.
       m_licence(wxTRANSLATE("Released under the MIT License: free to use, copy, modify and distribute,\n"
                             "provided this notice is kept. It comes with no warranty of any kind."))
@@ -63,6 +70,8 @@ bool MainApp::OnInit()
 
     auto* frame = new MainFrame();
     SetTopWindow(frame);
+    if (!StartFolderArgument().empty())
+        frame->ChooseStartFolder(StartFolderArgument());
 
     // There is no animated busy cursor file on this desktop: the stock wait cursor it is.
     m_busyCursor = wxCursor(wxCURSOR_WAIT);

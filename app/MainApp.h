@@ -14,8 +14,12 @@ public:
     MainApp();
 
     // Start-up: creates the main window hidden, shows the About box as a one-second splash, then
-    // the window. The command line is not parsed: the program takes no arguments.
+    // the window. The command line is read in main(), before the toolkit starts.
     bool OnInit() override;
+
+    // The start folder named on the command line (absolute, or empty): the window opens with it
+    // chosen. Set before the application object exists.
+    static void SetStartFolderArgument(const wxString& folder);
 
     // Registers the vendor and application names with the toolkit (log captions, preferences).
     void RegisterIdentity();

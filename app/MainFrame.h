@@ -70,6 +70,9 @@ public:
     bool OutputFilesHTM(const wxArrayString& files);
     bool OutputFilesPDF(const wxArrayString& files);
 
+    // Makes the folder the start folder, as choosing it with Browse does (also remembered).
+    void ChooseStartFolder(const wxString& folder);
+
     // The job's clock; tests replace it to check the long-run notice without waiting.
     using Clock = std::function<wxDateTime()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }

@@ -41,6 +41,11 @@ void MainFrame::OnStartBrowse(wxCommandEvent&)
 
     if (twFileCommon::SelectFolder(this, folder, _("Choose Starting Folder...")) != wxID_OK)
         return;
+    ChooseStartFolder(folder);
+}
+
+void MainFrame::ChooseStartFolder(const wxString& folder)
+{
     m_startFolder = folder;
     m_lastStartFolder = folder;
     m_startFolderText->SetValue(m_startFolder);

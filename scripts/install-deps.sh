@@ -25,9 +25,10 @@ test_pkgs=(
   util-linux                          # setpriv, to run permission cases unprivileged
   chromium                            # reads HTML reports as a browser does (headless)
   python3
-  lintian desktop-file-utils appstream appstream-compose man-db   # check the Debian package
+  lintian desktop-file-utils appstream appstream-compose   # check the Debian package
   gettext                             # the translation template
   locales                             # reports written under other locales
+  man-db                              # checks the package and that the manual pages format without warnings
 )
 
 wanted=("${build_pkgs[@]}")

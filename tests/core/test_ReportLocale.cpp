@@ -12,7 +12,6 @@
 #include "tests/core/ListingFixture.h"
 #include "tests/core/PdfReading.h"
 
-using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 

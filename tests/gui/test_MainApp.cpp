@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "app/AboutDialog.h"
 #include "app/MainFrame.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace gui_testing;
 
@@ -43,6 +45,28 @@ TEST(MainAppStartup, SplashClosesItselfAfterOneSecondBeforeTheFrameIsShown)
 
     frame->Destroy();
     EXPECT_TRUE(ProcessEventsUntil([&] { return !frame; }));
+}
+
+// dirscribe FOLDER: the window opens with the folder chosen, as Browse chooses it.
+TEST(MainAppStartup, StartFolderFromTheCommandLineIsChosen)
+{
+    RemovePreferences();
+    const testing_support::TempDir folder;
+    MainApp::SetStartFolderArgument(folder.WxPath());
+    const ModalWatch watch;
+    const bool started = wxGetApp().OnInit();
+    MainApp::SetStartFolderArgument(wxString());
+    ASSERT_TRUE(started);
+    auto* frame = dynamic_cast<MainFrame*>(wxGetApp().GetTopWindow());
+    ASSERT_TRUE(frame);
+    const wxWeakRef<wxWindow> window = frame;
+
+    EXPECT_EQ(frame->m_startFolder, folder.WxPath());
+    EXPECT_EQ(frame->m_lastStartFolder, folder.WxPath());
+    EXPECT_EQ(frame->m_startFolderText->GetValue(), folder.WxPath());
+
+    frame->Destroy();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !window; }));
 }
 
 } // namespace
