@@ -7,7 +7,8 @@
 #include <wx/string.h>
 
 // The application object: the program's identity texts, the busy cursor of the listing job and
-// the count of log displays, which tells the listing job whether its search produced messages.
+// the count of log displays (kept for whoever watches the log window; the listing job gets its
+// problems as values and counts nothing).
 class MainApp : public wxApp
 {
 public:

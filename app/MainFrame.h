@@ -52,7 +52,9 @@ private:
 //   MainFrame.cpp             construction, layout, destruction
 //   MainFrameCommands.cpp     event table and window commands
 //   MainFramePreferences.cpp  remembered folders
-//   MainFrameListing.cpp      the EXECUTE job, the notification and the four writers
+//   MainFrameListing.cpp      the EXECUTE job as the window runs it (questions, outcome, notification)
+//                             and the four writers
+//   JobProgressDialog.cpp     the job's progress dialog and the window's side of its progress
 class MainFrame : public wxFrame
 {
 public:
