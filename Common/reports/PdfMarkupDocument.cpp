@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -33,6 +34,26 @@
 #include "Common/JobProgress.h"
 
 namespace {
+
+// A number as PDF content streams write it: a point for the decimals whatever the user's locale.
+std::string PdfNumber(double value, int decimals)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
+// A number of a PDF object read with a point for the decimals whatever the user's locale (the
+// library's own conversion follows the locale).
+double PdfNumberValue(QPDFObjectHandle number)
+{
+    if (number.isInteger())
+        return static_cast<double>(number.getIntValue());
+    const std::string text = number.getRealValue();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kA4ShortMm = 210.0;
@@ -796,6 +817,9 @@ PdfMarkupDocument::Impl::Impl(int orientation, JobProgress* progress)
     // One layout unit is one point, and glyphs sit where the font's metrics put them.
     pango_cairo_context_set_resolution(m_pango.get(), 72.0);
     pango_context_set_round_glyph_positions(m_pango.get(), FALSE);
+    // The document's own language, not the user's: the faces chosen, and so the report, must not
+    // change with the locale.
+    pango_context_set_language(m_pango.get(), pango_language_from_string("en"));
 }
 
 bool PdfMarkupDocument::Impl::KeepGoing()
@@ -1371,9 +1395,10 @@ void PdfMarkupDocument::Impl::NumberPages(QPDF& document, std::vector<QPDFPageOb
         std::string shown;
         for (const char c : number) {
             QPDFObjectHandle glyphWidth = widths.getArrayItem(static_cast<int>(static_cast<unsigned char>(c) - firstChar));
-            if (!glyphWidth.isNumber() || (c != ' ' && glyphWidth.getNumericValue() == 0))
+            const double advance = glyphWidth.isNumber() ? PdfNumberValue(glyphWidth) : 0;
+            if (!glyphWidth.isNumber() || (c != ' ' && advance == 0))
                 return;
-            width += glyphWidth.getNumericValue() * kFurnitureSizePt / 1000;
+            width += advance * kFurnitureSizePt / 1000;
             if (c == '(' || c == ')' || c == '\\')
                 shown += '\\';
             shown += c;
@@ -1387,11 +1412,11 @@ void PdfMarkupDocument::Impl::NumberPages(QPDF& document, std::vector<QPDFPageOb
             resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
         resources.getKey("/Font").replaceKey(fontName, font);
         QPDFObjectHandle box = pages[i].getMediaBox();
-        const double pageWidth = box.isRectangle() ? box.getArrayAsRectangle().urx : PageWidth();
-        char drawing[512];
-        std::snprintf(drawing, sizeof drawing, "q %.3f g BT %s %g Tf %.2f %.2f Td (%s) Tj ET Q\n",
-                      kFurnitureGrey / 65535.0, fontName.c_str(), kFurnitureSizePt, (pageWidth - width) / 2,
-                      ToPoints(kFurnitureBaselineMm), shown.c_str());
+        const double pageWidth = box.isRectangle() ? PdfNumberValue(box.getArrayItem(2)) : PageWidth();
+        const std::string drawing = "q " + PdfNumber(kFurnitureGrey / 65535.0, 3) + " g BT " + fontName + " " +
+                                    PdfNumber(kFurnitureSizePt, 2) + " Tf " + PdfNumber((pageWidth - width) / 2, 2) +
+                                    " " + PdfNumber(ToPoints(kFurnitureBaselineMm), 2) + " Td (" + shown +
+                                    ") Tj ET Q\n";
         // Drawn before the page's own drawing, which may leave its transformation behind.
         pages[i].addPageContents(QPDFObjectHandle::newStream(&document, drawing), true);
     }
