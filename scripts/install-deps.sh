@@ -20,6 +20,7 @@ test_pkgs=(
   util-linux                          # setpriv, to run permission cases unprivileged
   chromium                            # reads HTML reports as a browser does (headless)
   python3
+  bfs fd-find                         # the benchmark compares the listing with them
 )
 
 wanted=("${build_pkgs[@]}")
