@@ -3,6 +3,10 @@
 //
 //   dirscribe_bench START_FOLDER OUTPUT_FILE
 //   dirscribe_bench --make-tree ROOT FILES FOLDERS    builds a test tree of empty-but-sized files
+//   dirscribe_bench --make-deep ROOT LEVELS FILES     a chain of LEVELS folders, FILES files in each
+//
+// Memory is told as the peak resident size and its growth over the size before the listing
+// started (the libraries' own share is no cost of the listing).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +50,46 @@ int MakeTree(const std::string& root, long files, long folders)
     return 0;
 }
 
+int MakeDeep(const std::string& root, long levels, long filesPerLevel)
+{
+    std::string dir = root;
+    mkdir(dir.c_str(), 0755);
+    for (long level = 0; level < levels; ++level) {
+        dir += "/level" + std::to_string(level);
+        if (mkdir(dir.c_str(), 0755) != 0) {
+            std::perror(dir.c_str());
+            return 1;
+        }
+        for (long file = 0; file < filesPerLevel; ++file) {
+            const std::string path = dir + "/f" + std::to_string(file) + ".dat";
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) {
+                std::perror(path.c_str());
+                return 1;
+            }
+            close(fd);
+        }
+    }
+    return 0;
+}
+
+// The resident size now, in bytes.
+double ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 int RunListing(const wxString& start, const wxString& output)
 {
+    const double residentBefore = ResidentBytes();
     const auto begin = std::chrono::steady_clock::now();
-    wxArrayString found;
+    FoundFiles found;
     SearchContext context;
     const std::uint64_t total =
         CollectFiles(start, wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found, context);
@@ -68,10 +108,11 @@ int RunListing(const wxString& start, const wxString& output)
     const double seconds = std::chrono::duration<double>(end - begin).count();
     const double searchSeconds = std::chrono::duration<double>(searched - begin).count();
     const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    std::printf("files %llu\nwritten %s\nseconds %.3f\nsearch_seconds %.3f\nfiles_per_second %.0f\n"
-                "peak_bytes %.0f\npeak_bytes_per_file %.0f\n",
+    const double growth = peakBytes - residentBefore;
+    std::printf("files %llu\nwritten %s\nseconds %.4f\nsearch_seconds %.4f\nfiles_per_second %.0f\n"
+                "peak_bytes %.0f\npeak_growth_bytes %.0f\npeak_bytes_per_file %.0f\n",
                 static_cast<unsigned long long>(total), written ? "yes" : "no", seconds, searchSeconds,
-                total / seconds, peakBytes, total ? peakBytes / total : 0.0);
+                total / seconds, peakBytes, growth, total ? growth / total : 0.0);
     return written ? 0 : 1;
 }
 
@@ -81,9 +122,12 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--make-tree")
         return MakeTree(argv[2], std::atol(argv[3]), std::atol(argv[4]));
+    if (argc == 5 && std::string(argv[1]) == "--make-deep")
+        return MakeDeep(argv[2], std::atol(argv[3]), std::atol(argv[4]));
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s START_FOLDER OUTPUT_FILE\n       %s --make-tree ROOT FILES FOLDERS\n",
-                     argv[0], argv[0]);
+        std::fprintf(stderr, "usage: %s START_FOLDER OUTPUT_FILE\n       %s --make-tree ROOT FILES FOLDERS\n"
+                     "       %s --make-deep ROOT LEVELS FILES\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     wxInitializer initializer;

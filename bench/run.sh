@@ -1,38 +1,102 @@
 #!/usr/bin/env bash
-# Times the CSV listing job beside `find` on the same tree, in one run, and prints the ratio.
+# Times the listing engine beside find, bfs and fdfind on the same trees, in one run, and prints
+# the ratios. Runs are interleaved (one of each per round) and the minimum of the rounds is kept,
+# so a machine shared with other work still gives comparable figures.
 #   bench/run.sh [FILES] [FOLDERS] [WORK_DIR]     defaults: 200000 files in 1000 folders, /tmp
-# Build first (scripts/build.sh); the tree is made once and kept in WORK_DIR for later runs.
+# Environment: ROUNDS (default 5), DEEP (levels of the deep tree, default 200; 0 skips it),
+# PDF_FILES (size of the tree the PDF is timed on, default 5000; 0 skips it).
+# Build first (scripts/build.sh); trees are made once and kept in WORK_DIR for later runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 files=${1:-200000}
 folders=${2:-1000}
 work=${3:-/tmp}
+rounds=${ROUNDS:-5}
+deep=${DEEP:-200}
+pdf_files=${PDF_FILES:-5000}
 bench="${BUILD_DIR:-$top/build}/dirscribe_bench"
-tree="$work/dirscribe-bench-$files-$folders"
-out="$work/dirscribe-bench-$files-$folders.csv"
-
 [ -x "$bench" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
-if [ ! -d "$tree" ]; then
-  echo "making $files files in $folders folders under $tree ..."
-  "$bench" --make-tree "$tree" "$files" "$folders"
+have() { command -v "$1" > /dev/null; }
+
+tree="$work/dirscribe-bench-$files-$folders"
+deep_tree="$work/dirscribe-bench-deep-$deep"
+pdf_tree="$work/dirscribe-bench-$pdf_files-$((pdf_files / 200 + 1))"
+out="$work/dirscribe-bench-out"
+mkdir -p "$out"
+[ -d "$tree" ] || { echo "making $files files in $folders folders under $tree ..."; "$bench" --make-tree "$tree" "$files" "$folders"; }
+[ "$deep" = 0 ] || [ -d "$deep_tree" ] || { echo "making a tree $deep folders deep ..."; "$bench" --make-deep "$deep_tree" "$deep" 100; }
+[ "$pdf_files" = 0 ] || [ -d "$pdf_tree" ] || "$bench" --make-tree "$pdf_tree" "$pdf_files" $((pdf_files / 200 + 1))
+
+declare -A best
+keep() { # name seconds
+  if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a < b) }'; then best[$1]=$2; fi
+}
+wall() { # seconds of a command's run, its output dropped
+  local s e
+  s=$(date +%s.%N); "$@" > /dev/null; e=$(date +%s.%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f\n", e - s }'
+}
+declare -A stats
+job() { # name start output
+  "$bench" "$2" "$3" > "$out/stats"
+  stats[$1]=$(cat "$out/stats")
+  keep "$1" "$(awk '/^seconds/ {print $2}' "$out/stats")"
+}
+
+tools() { # tag root
+  keep "find$1" "$(wall find "$2" -type f -printf '%s\n')"
+  ! have bfs || keep "bfs$1" "$(wall bfs "$2" -type f -printf '%s\n')"
+  ! have fdfind || keep "fdfind$1" "$(wall fdfind -u -t f . "$2")"
+}
+
+# A warm cache for every tree before the first timed round.
+for t in "$tree" "$deep_tree" "$pdf_tree"; do [ -d "$t" ] && find "$t" -type f -printf '%s\n' > /dev/null; done
+for _ in $(seq "$rounds"); do
+  tools "" "$tree"
+  job csv "$tree" "$out/list.csv"
+  job txt "$tree" "$out/list.txt"
+  job html "$tree" "$out/list.html"
+  if [ "$deep" != 0 ]; then
+    tools "_deep" "$deep_tree"
+    job csv_deep "$deep_tree" "$out/deep.csv"
+  fi
+done
+if [ "$pdf_files" != 0 ]; then # one run: the PDF is slow and timed for its own sake
+  keep find_pdf "$(wall find "$pdf_tree" -type f -printf '%s\n')"
+  job csv_pdf "$pdf_tree" "$out/small.csv"
+  job pdf "$pdf_tree" "$out/small.pdf"
 fi
 
-# Warm the cache, then the best of three runs of each.
-find "$tree" -type f -printf '%s\n' > /dev/null
-"$bench" "$tree" "$out" > /dev/null
-
-best() { sort -n | head -1; }
-find_s=$(for _ in 1 2 3; do
-  s=$(date +%s.%N); find "$tree" -type f -printf '%s\n' > /dev/null; e=$(date +%s.%N)
-  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", e - s }'
-done | best)
-job_s=$(for _ in 1 2 3; do
-  "$bench" "$tree" "$out" > "$out.stats"
-  awk '/^seconds/ {print $2}' "$out.stats"
-done | best)
-report=$(cat "$out.stats")
-
-echo "$report"
-awk -v f="$find_s" -v j="$job_s" \
-  'BEGIN { printf "find_seconds %.3f\njob_seconds %.3f\nratio_to_find %.2f\n", f, j, j / f }'
-rm -f "$out" "$out.stats"
+field() { echo "${stats[$1]}" | awk -v k="$2" '$1 == k {print $2}'; }
+line() { # label name reference
+  [ -n "${best[$2]:-}" ] || return 0
+  local ratio="" extra=""
+  [ -z "${3:-}" ] || ratio=$(awk -v a="${best[$2]}" -v b="${best[$3]}" 'BEGIN { printf "%.2fx %s", a / b, "'"$3"'" }')
+  if [ -n "${stats[$2]:-}" ]; then
+    extra=$(printf 'files %s, peak %s B/file (%s MiB above start)' "$(field "$2" files)" \
+      "$(field "$2" peak_bytes_per_file)" "$(awk -v b="$(field "$2" peak_growth_bytes)" 'BEGIN { printf "%.1f", b / 1048576 }')")
+  fi
+  printf '%-10s %8.3f s  %-14s %s\n' "$1" "${best[$2]}" "$ratio" "$extra"
+}
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; minimum of $rounds interleaved rounds"
+echo "== $files files in $folders folders =="
+line find find
+line bfs bfs find
+line fdfind fdfind find
+line CSV csv find
+line TXT txt csv
+line HTML html csv
+if [ "$deep" != 0 ]; then
+  echo "== a tree $deep folders deep, 100 files per folder =="
+  line find find_deep
+  line bfs bfs_deep find_deep
+  line fdfind fdfind_deep find_deep
+  line CSV csv_deep find_deep
+fi
+if [ "$pdf_files" != 0 ]; then
+  echo "== PDF on $pdf_files files (one run) =="
+  line find find_pdf
+  line CSV csv_pdf find_pdf
+  line PDF pdf csv_pdf
+fi
+rm -rf "$out"

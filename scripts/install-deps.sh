@@ -29,6 +29,7 @@ test_pkgs=(
   gettext                             # the translation template
   locales                             # reports written under other locales
   man-db                              # checks the package and that the manual pages format without warnings
+  bfs fd-find                         # the benchmark compares the listing with them
 )
 
 wanted=("${build_pkgs[@]}")

@@ -2,10 +2,12 @@
 #define FOLDEROUTLINE_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
 
+class FoundFiles;
 class JobProgress;
 
 // Receives the folder outline of a listing: folder headings and file entries, each with its
@@ -20,12 +22,25 @@ public:
     virtual void Entry(int level, const wxString& entryText) = 0;
     // The walk stops once the renderer's file is in error.
     virtual bool InError() const = 0;
+
+    // The same events as UTF-8 bytes, which is how the walk of found files hands them over; by
+    // default passed on as text. Writers that write bytes take them as they are.
+    virtual void HeadingBytes(int level, std::string_view folderName);
+    virtual void EntryBytes(int level, std::string_view entryText);
 };
 
-// Turns sorted record lines into headings and entries relative to the start folder: a folder
-// gets headings from the first level at which it departs from the previous line's folder.
+// Turns record lines, in their given order, into headings and entries relative to the start
+// folder: a folder gets headings from the first level at which it departs from the previous
+// line's folder.
 // progress, when given, counts the entries written and may stop the walk.
 void WalkFolderOutline(const wxString& startFolder, const std::vector<std::string>& sortedRecordLines,
                        OutlineRenderer& renderer, JobProgress* progress = nullptr);
+
+// The outline of found files, each folder headed once: folders in the order of their paths
+// compared name by name (a parent before its sub-folders, sibling names byte by byte), a
+// folder's own files under its heading before its sub-folders, and within a folder the order of
+// the record lines. Names are shown as the outline view shows them (NativeNames.h).
+void WalkFolderOutline(const wxString& startFolder, const FoundFiles& found, OutlineRenderer& renderer,
+                       JobProgress* progress = nullptr);
 
 #endif // FOLDEROUTLINE_H

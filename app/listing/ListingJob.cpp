@@ -99,7 +99,7 @@ ListingOutcome Run(const ListingRequest& request, ListingQuestions& questions, J
     SearchContext search;
     search.excludes = request.excludes;
     search.progress = &progress;
-    wxArrayString found;
+    FoundFiles found;
     filesFound = CollectFiles(request.startFolder, pieces, flags, found, search);
     if (progress.Cancelled())
         return Ended(Result::Cancelled);

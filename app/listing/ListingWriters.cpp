@@ -3,6 +3,7 @@
 #include "Common/JobProgress.h"
 #include "Common/reports/ReportTextFile.h"
 #include "Common/twxFileCommon.h"
+#include "app/listing/FoundFiles.h"
 
 ReportFormat ReportFormatForExtension(const wxString& extension)
 {
@@ -16,7 +17,7 @@ ReportFormat ReportFormatForExtension(const wxString& extension)
     return ReportFormat::Text;
 }
 
-WriteResult WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings,
+WriteResult WriteListing(ReportFormat format, const FoundFiles& files, const ListingSettings& settings,
                          JobProgress* progress)
 {
     switch (format) {
@@ -80,4 +81,30 @@ WriteResult FinishReportFile(ReportTextFile& file, const wxString& outputFile, c
     if (file.Error() || !file.Flush() || !file.Close())
         return OutputFileError(outputFile, {file.ErrorText()});
     return WriteResult();
+}
+
+WriteResult WriteCsvListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+{
+    return WriteCsvListing(FoundFiles::FromPaths(files), settings, progress);
+}
+
+WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+{
+    return WriteTextListing(FoundFiles::FromPaths(files), settings, progress);
+}
+
+WriteResult WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+{
+    return WriteHtmlListing(FoundFiles::FromPaths(files), settings, progress);
+}
+
+WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+{
+    return WritePdfListing(FoundFiles::FromPaths(files), settings, progress);
+}
+
+WriteResult WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings,
+                         JobProgress* progress)
+{
+    return WriteListing(format, FoundFiles::FromPaths(files), settings, progress);
 }

@@ -7,6 +7,7 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
+class FoundFiles;
 class JobProgress;
 
 // What a writer needs to know besides the found file list: the main window's job settings.
@@ -48,18 +49,29 @@ enum class ReportFormat
 };
 ReportFormat ReportFormatForExtension(const wxString& extension);
 
-// The four report writers. Each takes the found file list (full paths, in search order, never
-// empty) and writes the whole report. progress, when given, is told how far the writing has come
-// and may cancel it.
-WriteResult WriteCsvListing(const wxArrayString& files, const ListingSettings& settings,
+// The four report writers. Each takes what the search found (never empty) and writes the whole
+// report. progress, when given, is told how far the writing has come and may cancel it.
+WriteResult WriteCsvListing(const FoundFiles& files, const ListingSettings& settings,
                             JobProgress* progress = nullptr); // CsvListing.cpp
-WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& settings,
+WriteResult WriteTextListing(const FoundFiles& files, const ListingSettings& settings,
                              JobProgress* progress = nullptr); // TextListing.cpp
-WriteResult WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings,
+WriteResult WriteHtmlListing(const FoundFiles& files, const ListingSettings& settings,
                              JobProgress* progress = nullptr); // HtmlListing.cpp
-WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings,
+WriteResult WritePdfListing(const FoundFiles& files, const ListingSettings& settings,
                             JobProgress* progress = nullptr); // PdfListing.cpp
 // The writer of the format: the one place that chooses it.
+WriteResult WriteListing(ReportFormat format, const FoundFiles& files, const ListingSettings& settings,
+                         JobProgress* progress = nullptr);
+
+// The same for a list of full paths (in any order), whose facts are read first.
+WriteResult WriteCsvListing(const wxArrayString& files, const ListingSettings& settings,
+                            JobProgress* progress = nullptr);
+WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& settings,
+                             JobProgress* progress = nullptr);
+WriteResult WriteHtmlListing(const wxArrayString& files, const ListingSettings& settings,
+                             JobProgress* progress = nullptr);
+WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings,
+                            JobProgress* progress = nullptr);
 WriteResult WriteListing(ReportFormat format, const wxArrayString& files, const ListingSettings& settings,
                          JobProgress* progress = nullptr);
 

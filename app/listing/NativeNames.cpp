@@ -1,42 +1,99 @@
 #include "app/listing/NativeNames.h"
 
 #include <algorithm>
-#include <string>
-
-#include <wx/strconv.h>
 
 namespace {
 
-// The toolkit's converter holds a byte that is not valid UTF-8 as U+100000 + byte (a private-use
-// character) and converts it back to the same byte.
+// An undecodable byte in a wxString: a private-use character of plane 16 that no strict decoding
+// produces for a name (the decoder below maps only bytes to it).
 constexpr wxUint32 kOddByteBase = 0x100000;
 constexpr wxUint32 kOddByteFirst = kOddByteBase + 0x80;
 constexpr wxUint32 kOddByteLast = kOddByteBase + 0xFF;
-
-const wxMBConv& NameConverter()
-{
-    static const wxMBConvUTF8 converter(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    return converter;
-}
 
 bool IsOddByte(wxUniChar c)
 {
     return c >= kOddByteFirst && c <= kOddByteLast;
 }
 
+// Characters that change what the reader sees around them.
+bool Disturbs(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200E || code == 0x200F ||
+        (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+}
+
+void AppendByteEscape(std::string& out, unsigned char byte)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
 } // namespace
+
+std::size_t DecodeUtf8(const unsigned char* text, std::size_t size, char32_t& code)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the range allowed for the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90; // no overlong form
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0; // a continuation byte, C0, C1, or F5 to FF
+    }
+    if (size < length || text[1] < low || text[1] > high)
+        return 0;
+    code = (code << 6) | (text[1] & 0x3F);
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (text[i] & 0x3F);
+    }
+    return length;
+}
+
+wxString PathFromBytes(std::string_view bytes)
+{
+    // Most names are plain ASCII, which needs no decoding: widened in one go.
+    std::wstring wide;
+    wide.reserve(bytes.size());
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t code;
+        const std::size_t length = DecodeUtf8(text + i, bytes.size() - i, code);
+        if (length == 0) {
+            wide += static_cast<wchar_t>(kOddByteBase + text[i]);
+            ++i;
+        } else {
+            wide += static_cast<wchar_t>(code);
+            i += length;
+        }
+    }
+    return wxString(wide.data(), wide.size());
+}
 
 wxString PathFromBytes(const char* bytes)
 {
-    // Most names are plain ASCII, which needs no converter: widened in one go.
-    thread_local std::wstring wide;
-    wide.clear();
-    const char* c = bytes;
-    for (; static_cast<unsigned char>(*c) - 1u < 0x7Fu; ++c)
-        wide += static_cast<wchar_t>(*c);
-    if (*c == '\0')
-        return wxString(wide.data(), wide.size());
-    return wxString(bytes, NameConverter());
+    return PathFromBytes(std::string_view(bytes));
 }
 
 std::string PathToBytes(const wxString& path)
@@ -76,12 +133,39 @@ wxString VisibleName(const wxString& name)
 {
     if (!HasUndecodableBytes(name))
         return name;
-    wxString visible;
-    for (const wxUniChar c : name) {
-        if (IsOddByte(c))
-            visible += wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(c.GetValue() - kOddByteBase));
-        else
-            visible += c;
+    std::string visible;
+    AppendVisible(visible, PathToBytes(name), NameView::Exact);
+    return wxString::FromUTF8(visible.data(), visible.size());
+}
+
+bool ShownAsIs(std::string_view bytes, NameView view)
+{
+    const unsigned char lowest = view == NameView::Exact ? 0x00 : 0x20;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < lowest || byte >= 0x7F)
+            return false;
     }
-    return visible;
+    return true;
+}
+
+void AppendVisible(std::string& out, std::string_view bytes, NameView view)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t code;
+        const std::size_t length = DecodeUtf8(text + i, bytes.size() - i, code);
+        if (length == 0) {
+            AppendByteEscape(out, text[i]);
+            ++i;
+            continue;
+        }
+        if (view == NameView::Outline && Disturbs(code)) {
+            for (std::size_t k = 0; k < length; ++k)
+                AppendByteEscape(out, text[i + k]);
+        } else {
+            out.append(bytes.data() + i, length);
+        }
+        i += length;
+    }
 }

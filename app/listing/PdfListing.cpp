@@ -3,7 +3,6 @@
 #include "Common/JobProgress.h"
 #include "Common/reports/PDFReportFile.h"
 #include "Common/twxFileCommon.h"
-#include "app/listing/FileFacts.h"
 #include "app/listing/FolderOutline.h"
 
 namespace {
@@ -61,7 +60,7 @@ private:
 
 } // namespace
 
-WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+WriteResult WritePdfListing(const FoundFiles& files, const ListingSettings& settings, JobProgress* progress)
 {
     PDFReportFile report(settings.WritePath(), settings.pdfOrientation, progress);
     if (!report.IsOk())
@@ -73,7 +72,7 @@ WriteResult WritePdfListing(const wxArrayString& files, const ListingSettings& s
     report.WriteHeading(PdfText(settings.startFolder));
 
     PdfOutlineRenderer renderer(report);
-    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), renderer, progress);
+    WalkFolderOutline(settings.startFolder, files, renderer, progress);
     const auto cancelled = [progress] { return progress && progress->Cancelled(); };
     if (!cancelled()) {
         report.WriteLineBreaks();

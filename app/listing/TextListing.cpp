@@ -2,10 +2,11 @@
 
 #include "Common/JobProgress.h"
 #include "Common/reports/ReportTextFile.h"
-#include "app/listing/FileFacts.h"
 #include "app/listing/FolderOutline.h"
 
 namespace {
+
+constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
 // The outline as indented text: one tab per level, an empty line after every heading and entry.
 class TextOutline : public OutlineRenderer
@@ -13,23 +14,36 @@ class TextOutline : public OutlineRenderer
 public:
     explicit TextOutline(ReportTextFile& file) : m_file(file) {}
 
-    void Heading(int level, const wxString& folderName) override
+    void Heading(int level, const wxString& folderName) override { HeadingBytes(level, folderName.utf8_string()); }
+    void Entry(int level, const wxString& entryText) override { EntryBytes(level, entryText.utf8_string()); }
+    void HeadingBytes(int level, std::string_view folderName) override
     {
-        m_file.Write(wxString(level, '\t') + folderName + "\n\n");
+        Indent(level);
+        m_file.Write(folderName.data(), folderName.size());
+        m_file.Write("\r\n\r\n", 4);
     }
-    void Entry(int level, const wxString& entryText) override
+    // The entry's names show no line ends of their own: its one "\n" is its end.
+    void EntryBytes(int level, std::string_view entryText) override
     {
-        m_file.Write(wxString(level, '\t') + entryText + "\n");
+        Indent(level);
+        m_file.Write(entryText.data(), entryText.size() - 1);
+        m_file.Write("\r\n\r\n", 4);
     }
     bool InError() const override { return m_file.Error(); }
 
 private:
+    void Indent(int level)
+    {
+        for (int left = level; left > 0; left -= static_cast<int>(sizeof kTabs - 1))
+            m_file.Write(kTabs, std::min<std::size_t>(static_cast<std::size_t>(left), sizeof kTabs - 1));
+    }
+
     ReportTextFile& m_file;
 };
 
 } // namespace
 
-WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& settings, JobProgress* progress)
+WriteResult WriteTextListing(const FoundFiles& files, const ListingSettings& settings, JobProgress* progress)
 {
     ReportTextFile file(settings.WritePath());
     if (WriteResult start = StartReportFile(file, settings.outputFile); !start.Written())
@@ -43,6 +57,6 @@ WriteResult WriteTextListing(const wxArrayString& files, const ListingSettings& 
         return FinishReportFile(file, settings.outputFile);
 
     TextOutline outline(file);
-    WalkFolderOutline(settings.startFolder, SortedLines(files, LineLayout::RecordLine, progress), outline, progress);
+    WalkFolderOutline(settings.startFolder, files, outline, progress);
     return FinishReportFile(file, settings.outputFile, progress);
 }

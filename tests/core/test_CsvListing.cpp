@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -27,12 +29,13 @@ TEST(CsvListing, WholeFileByteForByte)
     const std::string s = "\"" + fixture.start + "\",";
     const std::string date = ListingFixture::kFixtureDate;
     // Every .txt file matches two pieces and is listed twice; capitals sort first; the rows of a
-    // folder come before those of its sub-folders.
+    // folder come before those of its sub-folders. A name's own line feed stays a bare line feed
+    // inside its quotes (written here as \x01, which OnDisk leaves alone): the CSV gives the name back.
     const std::string rows = s + "\"R&D.txt\"," + date + ",2\n" + s + "\"R&D.txt\"," + date + ",2\n" +
                              s + "\"Zeta.txt\"," + date + ",1\n" + s + "\"Zeta.txt\"," + date + ",1\n" +
                              s + "\"a,b.txt\"," + date + ",12\n" + s + "\"a,b.txt\"," + date + ",12\n" +
                              s + "\"big.bin\"," + date + ",5368709120\n" +
-                             s + "\"line\nfeed.txt\"," + date + ",1\n" + s + "\"line\nfeed.txt\"," + date + ",1\n" +
+                             s + "\"line\x01" "feed.txt\"," + date + ",1\n" + s + "\"line\x01" "feed.txt\"," + date + ",1\n" +
                              s + "\"q\"\"uote.txt\"," + date + ",0\n" + s + "\"q\"\"uote.txt\"," + date + ",0\n" +
                              s + "\"zeta.txt\"," + date + ",1\n" + s + "\"zeta.txt\"," + date + ",1\n" +
                              "\"" + fixture.start + "/sub/deeper\",\"x.doc\"," + date + ",3\n";
@@ -54,7 +57,9 @@ TEST(CsvListing, WholeFileByteForByte)
         const ListingSettings settings = CsvSettings(fixture, c.useFilespec, c.filespec);
         LogCapture log;
         ASSERT_TRUE(WriteCsvListing(found, settings).Written()) << c.filespec;
-        EXPECT_EQ(ReadFileBytes(fixture.dir / "list.csv"), kByteOrderMark + OnDisk(c.header + rows)) << c.filespec;
+        std::string expected = kByteOrderMark + OnDisk(c.header + rows);
+        std::replace(expected.begin(), expected.end(), '\x01', '\n');
+        EXPECT_EQ(ReadFileBytes(fixture.dir / "list.csv"), expected) << c.filespec;
         EXPECT_TRUE(log.Errors().empty());
     }
 }
@@ -88,7 +93,8 @@ TEST(ListingFailures, FileThatCannotBeCreatedOrFillsUp)
     chmod((fixture.dir / "readonly").c_str(), 0555);
     const wxString blocked = wxString::FromUTF8(fixture.dir / "readonly/list.csv");
 
-    for (const auto writer : {&WriteCsvListing, &WriteTextListing}) {
+    using Writer = WriteResult (*)(const wxArrayString&, const ListingSettings&, JobProgress*);
+    for (const Writer writer : {Writer(&WriteCsvListing), Writer(&WriteTextListing)}) {
         ListingSettings settings = CsvSettings(fixture, false, "");
         settings.outputFile = "/dev/full";
         const WriteResult full = writer(found, settings, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/listing/FoundFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,6 +77,24 @@ TEST(FolderOutline, StopsOnceTheFileIsInError)
     WalkFolderOutline("/S", {Line("/S/p/q", "x"), Line("/S/p/q", "y")}, outline);
     // The failing heading still gets its entry; nothing follows it.
     EXPECT_EQ(outline.events, (std::vector<std::string>{"H1 p", Entry(3, "x")}));
+}
+
+// Found files are walked with folders compared name by name: "b-x" sorts after "b" and all that
+// lies below it, so "b" is headed once, whatever the quote in whole lines would say. Names are
+// shown as the outline shows them.
+TEST(FolderOutline, FoundFilesHeadEachFolderOnce)
+{
+    wxArrayString paths;
+    for (const char* path : {"/S/b-x/2", "/S/b/c/3", "/S/b/1", "/S/0", "/S/b/c\xE2\x80\xAE/4"})
+        paths.Add(wxString::FromUTF8(path));
+    const auto entry = [](int level, const std::string& name) {
+        return "E" + std::to_string(level) + " \"" + name + "\",\t????,\t????\n";
+    };
+    RecordingOutline outline;
+    WalkFolderOutline("/S", FoundFiles::FromPaths(paths), outline);
+    EXPECT_EQ(outline.events, (std::vector<std::string>{entry(1, "0"), "H1 b", entry(2, "1"), "H2 c", entry(3, "3"),
+                                                        "H2 c\\xE2\\x80\\xAE", entry(3, "4"), "H1 b-x",
+                                                        entry(2, "2")}));
 }
 
 } // namespace

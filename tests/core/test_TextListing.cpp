@@ -19,10 +19,11 @@ TEST(TextListing, WholeFileByteForByte)
                              entry(1, "\"Zeta.txt\"", "1") + entry(1, "\"Zeta.txt\"", "1") +
                              entry(1, "\"a,b.txt\"", "12") + entry(1, "\"a,b.txt\"", "12") +
                              entry(1, "\"big.bin\"", "5368709120") +
-                             entry(1, "\"line\nfeed.txt\"", "1") + entry(1, "\"line\nfeed.txt\"", "1") +
+                             entry(1, "\"line\\x0Afeed.txt\"", "1") + entry(1, "\"line\\x0Afeed.txt\"", "1") +
                              entry(1, "\"q\"\"uote.txt\"", "0") + entry(1, "\"q\"\"uote.txt\"", "0") +
                              entry(1, "\"zeta.txt\"", "1") + entry(1, "\"zeta.txt\"", "1") +
                              "\tsub\n\n\t\tdeeper\n\n" + entry(3, "\"x.doc\"", "3");
+    // A name's own line feed is shown as the bytes it is, like every control character.
     const wxArrayString found = fixture.Found("*.txt;*.t*;*.doc;*.bin");
 
     struct Case
