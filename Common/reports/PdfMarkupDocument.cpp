@@ -32,6 +32,7 @@
 #include <wx/xml/xml.h>
 
 #include "Common/JobProgress.h"
+#include "Common/Utf8.h"
 
 namespace {
 
@@ -108,37 +109,6 @@ bool IsUnprintableChar(wxUniChar c)
     return IsUnprintable(c.GetValue());
 }
 
-void AppendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// An unprintable character as its bytes, \xHH each.
-void AppendVisibly(std::string& out, char32_t code)
-{
-    std::string bytes;
-    AppendUtf8(bytes, code);
-    char hex[8];
-    for (const unsigned char byte : bytes) {
-        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(byte));
-        out += hex;
-    }
-}
-
 wxString WithVisibleUnprintableCharacters(const wxString& markup)
 {
     if (std::none_of(markup.begin(), markup.end(), IsUnprintableChar))
@@ -150,7 +120,7 @@ wxString WithVisibleUnprintableCharacters(const wxString& markup)
             continue;
         }
         std::string bytes;
-        AppendVisibly(bytes, c.GetValue());
+        AppendCharacterEscape(bytes, c.GetValue());
         visible += bytes;
     }
     return visible;
@@ -421,7 +391,7 @@ private:
             if (c == '>' && m_at - 2 >= m_start && m_at[-1] == ']' && m_at[-2] == ']')
                 return false;
             if (IsUnprintable(c))
-                AppendVisibly(text, c);
+                AppendCharacterEscape(text, c);
             else
                 AppendUtf8(text, c);
             ++m_at;

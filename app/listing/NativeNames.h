@@ -20,10 +20,6 @@ bool HasUndecodableBytes(const wxString& path);
 // The path or name as the CSV shows it.
 wxString VisibleName(const wxString& name);
 
-// The length of the strictly valid UTF-8 character at text (at most size bytes), 0 if the first
-// byte starts none; code receives the character.
-std::size_t DecodeUtf8(const unsigned char* text, std::size_t size, char32_t& code);
-
 // How a report shows a name's bytes. Both give valid UTF-8 whatever the bytes.
 enum class NameView
 {
