@@ -1,5 +1,6 @@
-// Runs the listing engine on a folder exactly as EXECUTE does (sub-folders and hidden files on,
-// no filespec, the writer chosen by the output file's extension), and prints what it cost.
+// Runs the listing job on a folder exactly as EXECUTE does (sub-folders and hidden files on, no
+// filespec, the writer chosen by the output file's extension, the report written beside its target
+// and renamed into place, a progress listener as the window's), and prints what it cost.
 //
 //   dirscribe_bench START_FOLDER OUTPUT_FILE
 //   dirscribe_bench --make-tree ROOT FILES FOLDERS    builds a test tree of empty-but-sized files
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -21,8 +24,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/listing/FileSearch.h"
-#include "app/listing/ListingWriters.h"
+#include "Common/JobProgress.h"
+#include "app/listing/ListingJob.h"
 
 namespace {
 
@@ -85,34 +88,53 @@ double ResidentBytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// EXECUTE's answers: replace an existing report, portrait pages, write despite unreadable folders.
+class Answers : public ListingQuestions
+{
+public:
+    bool ReplaceExistingOutput(const wxString&) override { return true; }
+    std::optional<int> PdfOrientation() override { return wxPORTRAIT; }
+    bool WriteDespiteProblems(const std::vector<wxString>&) override { return true; }
+};
+
+// A listener as the window's: counts the reports it gets, and never cancels.
+class CountingListener : public JobProgressListener
+{
+public:
+    bool OnJobProgress(const JobProgressReport&) override
+    {
+        ++calls;
+        return true;
+    }
+    long calls = 0;
+};
+
 int RunListing(const wxString& start, const wxString& output)
 {
     const double residentBefore = ResidentBytes();
     const auto begin = std::chrono::steady_clock::now();
-    FoundFiles found;
-    SearchContext context;
-    const std::uint64_t total =
-        CollectFiles(start, wxArrayString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN, found, context);
-    const auto searched = std::chrono::steady_clock::now();
-
-    ListingSettings settings;
-    settings.outputFile = output;
-    settings.startFolder = start;
-    settings.appTitle = "Dirscribe bench";
-    const bool written = total > 0 &&
-        WriteListing(ReportFormatForExtension(wxFileName(output).GetExt()), found, settings).Written();
+    ListingRequest request;
+    request.startFolder = start;
+    request.outputFile = output;
+    request.appTitle = "Dirscribe bench";
+    Answers answers;
+    CountingListener listener;
+    const ListingOutcome outcome = RunListingJob(request, answers, &listener);
     const auto end = std::chrono::steady_clock::now();
+    const bool written = outcome.result == ListingOutcome::Result::Written;
+    for (const wxString& message : outcome.messages)
+        std::fprintf(stderr, "%s\n", message.utf8_string().c_str());
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double seconds = std::chrono::duration<double>(end - begin).count();
-    const double searchSeconds = std::chrono::duration<double>(searched - begin).count();
     const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
     const double growth = peakBytes - residentBefore;
-    std::printf("files %llu\nwritten %s\nseconds %.4f\nsearch_seconds %.4f\nfiles_per_second %.0f\n"
+    const auto total = static_cast<unsigned long long>(outcome.files);
+    std::printf("files %llu\nwritten %s\nseconds %.4f\nprogress_calls %ld\nfiles_per_second %.0f\n"
                 "peak_bytes %.0f\npeak_growth_bytes %.0f\npeak_bytes_per_file %.0f\n",
-                static_cast<unsigned long long>(total), written ? "yes" : "no", seconds, searchSeconds,
-                total / seconds, peakBytes, growth, total ? growth / total : 0.0);
+                total, written ? "yes" : "no", seconds, listener.calls, total / seconds, peakBytes, growth,
+                total ? growth / total : 0.0);
     return written ? 0 : 1;
 }
 
