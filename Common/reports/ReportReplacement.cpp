@@ -11,6 +11,8 @@
 
 #include <wx/log.h>
 
+#include "Common/BytePaths.h"
+
 namespace {
 
 constexpr int kMostLinksFollowed = 40; // as the kernel's own limit for a path
@@ -26,12 +28,10 @@ wxString FromBytes(const std::string& bytes)
     return wxString(bytes.c_str(), *wxConvFileName);
 }
 
-std::string FolderOf(const std::string& path)
+std::string FolderOf(std::string_view path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string_view folder = SplitPath(path).folder;
+    return folder.empty() ? std::string(".") : std::string(folder);
 }
 
 // The permissions a new file gets here: the user's mask applied to rw for everyone.
@@ -65,8 +65,7 @@ wxString FinalLinkTarget(const wxString& path)
 ReportReplacement::ReportReplacement(const wxString& outputFile) : m_target(FinalLinkTarget(outputFile))
 {
     const std::string target = Bytes(m_target);
-    const size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string name(SplitPath(target).name);
     std::string pattern = FolderOf(target) + "/." + name + ".dirscribe-partial-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {

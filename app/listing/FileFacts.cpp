@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/BytePaths.h"
 #include "Common/JobProgress.h"
 
 namespace {
@@ -72,25 +73,21 @@ FileFacts FileFactsReader::Read(const wxString& path)
 {
     const std::string bytes = PathToBytes(path);
     // Found paths always use '/'; a file directly in the root keeps the root's separator.
-    const std::string_view realPath(bytes);
-    const std::size_t slash = realPath.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view()
-                                                                     : realPath.substr(0, slash == 0 ? 1 : slash);
-    const std::string_view name = slash == std::string_view::npos ? realPath : realPath.substr(slash + 1);
+    const auto [folder, name] = SplitPath(bytes);
     const LineMaker maker(LineLayout::CsvRow, NameView::Exact);
     FileFacts facts{std::string(), std::string(), kUnknown, kUnknown};
     maker.AppendQuoted(facts.folder, folder);
     maker.AppendQuoted(facts.name, name);
 
     // Facts are read only when the folder itself can be read.
-    const std::string_view realFolder = slash == std::string_view::npos ? std::string_view(".") : folder;
+    const std::string_view realFolder = folder.empty() ? std::string_view(".") : folder;
     if (!m_hasLastFolder || realFolder != m_lastFolder)
         ChangeFolder(std::string(realFolder));
     if (!m_lastFolderReadable)
         return facts;
 
     struct stat info;
-    const char* const nameInFolder = bytes.c_str() + (slash == std::string_view::npos ? 0 : slash + 1);
+    const char* const nameInFolder = bytes.c_str() + (bytes.size() - name.size());
     const bool found = m_lastFolderHandle >= 0 ? fstatat(m_lastFolderHandle, nameInFolder, &info, 0) == 0
                                                : stat(bytes.c_str(), &info) == 0;
     if (found) {
