@@ -12,8 +12,26 @@
 // forms); code receives the character.
 std::size_t DecodeUtf8(const unsigned char* text, std::size_t size, char32_t& code);
 
-// Appends the character's UTF-8 form.
-void AppendUtf8(std::string& out, char32_t code);
+// Appends the character's UTF-8 form. Inline: reports encode every character of every entry.
+inline void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 
 // Appends one byte as \xHH (upper-case hex digits).
 void AppendByteEscape(std::string& out, unsigned char byte);
