@@ -23,7 +23,7 @@ const char* const kHelp =
     "Options:\n"
     "      --no-subfolders     list the files of START_FOLDER only, not of the folders below\n"
     "      --no-hidden         leave out files and folders whose names start with '.'\n"
-    "      --filespec SPEC     list only the files whose names match SPEC: wildcards separated\n"
+    "      --filespec LIST     list only the files whose names match LIST: wildcards separated\n"
     "                          by ';', such as \"*.jpg;*.png\" (a piece in double quotes may hold\n"
     "                          a ';')\n"
     "      --exclude PATTERN   leave out the folders (not entered) and files whose names match\n"

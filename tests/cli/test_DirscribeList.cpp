@@ -220,7 +220,7 @@ TEST(DirscribeList, WritesTheWindowsReportsByteForByte)
         {"all.htm", {}, [](ListingRequest&) {}},
         {"flat.csv", {"--no-subfolders"}, [](ListingRequest& r) { r.searchSubFolders = false; }},
         {"visible.txt", {"--no-hidden"}, [](ListingRequest& r) { r.includeHidden = false; }},
-        {"spec.html",
+        {"matching.html",
          {"--filespec", "*.txt;\"x;y.doc\"", "--no-hidden"},
          [](ListingRequest& r) {
              r.useFilespec = true;
