@@ -58,6 +58,15 @@ public:
         return Notify();
     }
 
+    // KeepGoing for a loop that writes one entry a turn: the entry is counted as written.
+    bool NextEntry()
+    {
+        if (!KeepGoing())
+            return false;
+        ++m_report.entriesWritten;
+        return true;
+    }
+
     // Passes the report on now (a phase begins or ends).
     bool Notify()
     {

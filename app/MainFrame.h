@@ -22,6 +22,7 @@ class wxStaticText;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class wxUpdateUIEvent;
+struct ListingRequest;
 struct ListingSettings;
 class WindowJobProgress;
 enum class ReportFormat;
@@ -91,6 +92,8 @@ private:
     // Writes the remembered folders; returns the failure to report, or an empty string.
     wxString WritePreferences() const;
     static wxString AboutItemLabel();
+    // The form's job settings as the job takes them, and as the writers take them.
+    ListingRequest CurrentRequest() const;
     ListingSettings CurrentListingSettings() const;
     bool OutputFiles(ReportFormat format, const wxArrayString& files);
 

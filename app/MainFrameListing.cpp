@@ -114,15 +114,7 @@ void MainFrame::OnOK(wxCommandEvent&)
     if (m_job)
         return;
     TransferDataFromWindow();
-
-    ListingRequest request;
-    request.startFolder = m_startFolder;
-    request.outputFile = m_outputFile;
-    request.searchSubFolders = m_searchSubFolders;
-    request.includeHidden = m_includeHidden;
-    request.useFilespec = m_useFilespec;
-    request.filespec = m_filespec;
-    request.appTitle = wxGetApp().m_appTitle;
+    const ListingRequest request = CurrentRequest();
 
     ListingOutcome outcome;
     {
@@ -171,15 +163,23 @@ void MainFrame::DoNotify(const wxString& message, int flags)
         wxLogWarning("%s", message);
 }
 
+ListingRequest MainFrame::CurrentRequest() const
+{
+    ListingRequest request;
+    request.startFolder = m_startFolder;
+    request.outputFile = m_outputFile;
+    request.searchSubFolders = m_searchSubFolders;
+    request.includeHidden = m_includeHidden;
+    request.useFilespec = m_useFilespec;
+    request.filespec = m_filespec;
+    request.appTitle = wxGetApp().m_appTitle;
+    return request;
+}
+
 ListingSettings MainFrame::CurrentListingSettings() const
 {
-    ListingSettings settings;
-    settings.outputFile = m_outputFile;
-    settings.startFolder = m_startFolder;
-    settings.useFilespec = m_useFilespec;
-    settings.filespec = m_filespec;
+    ListingSettings settings = WriterSettings(CurrentRequest());
     settings.pdfOrientation = m_pdfOrientation;
-    settings.appTitle = wxGetApp().m_appTitle;
     return settings;
 }
 

@@ -105,12 +105,6 @@ bool ReportTextFile::Flush()
     if (!WriteOut(m_buffer.get(), m_used))
         return false;
     m_used = 0;
-    // fsync fails with EINVAL on files that cannot be synchronised (a character device): they have
-    // nothing to lose in a cache.
-    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
-        Fail("Write error on file", errno);
-        return false;
-    }
     return true;
 }
 

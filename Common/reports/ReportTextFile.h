@@ -32,7 +32,8 @@ public:
     void WriteUtf8(const std::string& utf8);
 
     // Both report failure: a report whose last bytes did not reach the disk is not written.
-    // Flush hands the buffer to the system and waits until the disk has it.
+    // Flush hands the buffer to the system; putting the finished report in place (ReportReplacement)
+    // is what waits until the disk has it.
     bool Flush();
     bool Close();
 

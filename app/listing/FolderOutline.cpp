@@ -52,13 +52,8 @@ void WalkFolderOutline(const wxString& startFolder, const std::vector<std::strin
     std::vector<wxString> previousComponents = FolderComponents(startFolder);
 
     for (const std::string& line : sortedRecordLines) {
-        if (renderer.InError())
+        if (renderer.InError() || (progress && !progress->NextEntry()))
             return;
-        if (progress) {
-            if (!progress->KeepGoing())
-                return;
-            ++progress->Report().entriesWritten;
-        }
         wxString entry = wxString::FromUTF8(line.data(), line.size());
         const wxString folder = twFileCommon::NextToken(entry, ',');
 
@@ -144,13 +139,8 @@ void WalkFolderOutline(const wxString& startFolder, const FoundFiles& found, Out
         order.SortFiles(found, files);
         const int level = static_cast<int>(std::max<std::int64_t>(folder.depth - startDepth, 0) + 1);
         for (const LineOrder::FileRef& ref : files) {
-            if (renderer.InError())
+            if (renderer.InError() || (progress && !progress->NextEntry()))
                 return;
-            if (progress) {
-                if (!progress->KeepGoing())
-                    return;
-                ++progress->Report().entriesWritten;
-            }
             entry.clear();
             maker.AppendEntry(entry, found.File(folder, ref.index));
             entry += '\n';

@@ -76,12 +76,7 @@ ListingOutcome Run(const ListingRequest& request, ListingQuestions& questions, J
             return Ended(Result::Declined);
     }
 
-    ListingSettings settings;
-    settings.outputFile = request.outputFile;
-    settings.startFolder = request.startFolder;
-    settings.useFilespec = request.useFilespec;
-    settings.filespec = request.filespec;
-    settings.appTitle = request.appTitle;
+    ListingSettings settings = WriterSettings(request);
     const ReportFormat format = ReportFormatForExtension(twFileCommon::GetExtensionPart(request.outputFile));
     if (format == ReportFormat::Pdf) {
         const std::optional<int> orientation = questions.PdfOrientation();
@@ -155,6 +150,17 @@ ListingOutcome Failure(const ListingRequest& request, const wxString& cause)
 }
 
 } // namespace
+
+ListingSettings WriterSettings(const ListingRequest& request)
+{
+    ListingSettings settings;
+    settings.outputFile = request.outputFile;
+    settings.startFolder = request.startFolder;
+    settings.useFilespec = request.useFilespec;
+    settings.filespec = request.filespec;
+    settings.appTitle = request.appTitle;
+    return settings;
+}
 
 ListingOutcome RunListingJob(const ListingRequest& request, ListingQuestions& questions,
                              JobProgressListener* progressListener, const std::function<wxDateTime()>& clock)

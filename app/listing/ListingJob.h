@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 class JobProgressListener;
+struct ListingSettings;
 
 // What the user asked for: one EXECUTE.
 struct ListingRequest
@@ -61,6 +62,9 @@ struct ListingOutcome
     // the search does not count.
     wxTimeSpan elapsed;
 };
+
+// What the report writers need of a request (the PDF orientation is the job's to ask).
+ListingSettings WriterSettings(const ListingRequest& request);
 
 // Runs one listing job: checks the request, asks what must be asked, searches, writes the report
 // of the output file's format beside its target and puts it in place. Every outcome comes back
