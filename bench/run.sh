@@ -4,7 +4,7 @@
 # so a machine shared with other work still gives comparable figures.
 #   bench/run.sh [FILES] [FOLDERS] [WORK_DIR]     defaults: 200000 files in 1000 folders, /tmp
 # Environment: ROUNDS (default 5), DEEP (levels of the deep tree, default 200; 0 skips it),
-# PDF_FILES (size of the tree the PDF is timed on, default 5000; 0 skips it).
+# PDF (default 1; 0 leaves out the PDF reports, which are timed on both trees).
 # Build first (scripts/build.sh); trees are made once and kept in WORK_DIR for later runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,19 +13,17 @@ folders=${2:-1000}
 work=${3:-/tmp}
 rounds=${ROUNDS:-5}
 deep=${DEEP:-200}
-pdf_files=${PDF_FILES:-5000}
+pdf=${PDF:-1}
 bench="${BUILD_DIR:-$top/build}/dirscribe_bench"
 [ -x "$bench" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 have() { command -v "$1" > /dev/null; }
 
 tree="$work/dirscribe-bench-$files-$folders"
 deep_tree="$work/dirscribe-bench-deep-$deep"
-pdf_tree="$work/dirscribe-bench-$pdf_files-$((pdf_files / 200 + 1))"
 out="$work/dirscribe-bench-out"
 mkdir -p "$out"
 [ -d "$tree" ] || { echo "making $files files in $folders folders under $tree ..."; "$bench" --make-tree "$tree" "$files" "$folders"; }
 [ "$deep" = 0 ] || [ -d "$deep_tree" ] || { echo "making a tree $deep folders deep ..."; "$bench" --make-deep "$deep_tree" "$deep" 100; }
-[ "$pdf_files" = 0 ] || [ -d "$pdf_tree" ] || "$bench" --make-tree "$pdf_tree" "$pdf_files" $((pdf_files / 200 + 1))
 
 declare -A best
 keep() { # name seconds
@@ -50,22 +48,19 @@ tools() { # tag root
 }
 
 # A warm cache for every tree before the first timed round.
-for t in "$tree" "$deep_tree" "$pdf_tree"; do [ -d "$t" ] && find "$t" -type f -printf '%s\n' > /dev/null; done
+for t in "$tree" "$deep_tree"; do [ -d "$t" ] && find "$t" -type f -printf '%s\n' > /dev/null; done
 for _ in $(seq "$rounds"); do
   tools "" "$tree"
   job csv "$tree" "$out/list.csv"
   job txt "$tree" "$out/list.txt"
   job html "$tree" "$out/list.html"
+  [ "$pdf" = 0 ] || job pdf "$tree" "$out/list.pdf"
   if [ "$deep" != 0 ]; then
     tools "_deep" "$deep_tree"
     job csv_deep "$deep_tree" "$out/deep.csv"
+    [ "$pdf" = 0 ] || job pdf_deep "$deep_tree" "$out/deep.pdf"
   fi
 done
-if [ "$pdf_files" != 0 ]; then # one run: the PDF is slow and timed for its own sake
-  keep find_pdf "$(wall find "$pdf_tree" -type f -printf '%s\n')"
-  job csv_pdf "$pdf_tree" "$out/small.csv"
-  job pdf "$pdf_tree" "$out/small.pdf"
-fi
 
 field() { echo "${stats[$1]}" | awk -v k="$2" '$1 == k {print $2}'; }
 line() { # label name reference
@@ -86,17 +81,19 @@ line fdfind fdfind find
 line CSV csv find
 line TXT txt csv
 line HTML html csv
+[ "$pdf" = 0 ] || line PDF pdf find
 if [ "$deep" != 0 ]; then
   echo "== a tree $deep folders deep, 100 files per folder =="
   line find find_deep
   line bfs bfs_deep find_deep
   line fdfind fdfind_deep find_deep
   line CSV csv_deep find_deep
+  [ "$pdf" = 0 ] || line PDF pdf_deep find_deep
 fi
-if [ "$pdf_files" != 0 ]; then
-  echo "== PDF on $pdf_files files (one run) =="
-  line find find_pdf
-  line CSV csv_pdf find_pdf
-  line PDF pdf csv_pdf
+if [ "$pdf" != 0 ] && [ "$deep" != 0 ]; then
+  # The deep tree's entries are indented far more; a file should cost about as much there.
+  per_file() { awk -v s="${best[$1]}" -v n="$(field "$1" files)" 'BEGIN { printf "%.1f", s / n * 1e6 }'; }
+  echo "== PDF per file: $(per_file pdf) us shallow, $(per_file pdf_deep) us deep," \
+    "$(awk -v a="$(per_file pdf_deep)" -v b="$(per_file pdf)" 'BEGIN { printf "%.2fx", a / b }') =="
 fi
 rm -rf "$out"

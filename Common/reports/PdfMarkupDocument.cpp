@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ constexpr double kBottomMarginMm = 20.0;
 constexpr double kFurnitureSizePt = 8;
 constexpr double kFurnitureBaselineMm = 10;
 constexpr guint16 kFurnitureGrey = 0x6666;
+constexpr int kHeapTopPad = 4 << 20;
 
 double ToPoints(double mm)
 {
@@ -372,6 +374,14 @@ private:
         text.reserve(static_cast<size_t>(m_end - m_at));
         while (m_at < m_end && *m_at != '<') {
             const char32_t c = static_cast<char32_t>(*m_at);
+            // Deep entries begin with thousands of indenting spaces.
+            if (c == ' ') {
+                const wchar_t* const spaces = m_at;
+                while (m_at < m_end && *m_at == ' ')
+                    ++m_at;
+                text.append(static_cast<size_t>(m_at - spaces), ' ');
+                continue;
+            }
             if (c == '&') {
                 bool known = false;
                 for (const auto& entity : kEntities) {
@@ -777,6 +787,10 @@ private:
 PdfMarkupDocument::Impl::Impl(int orientation, JobProgress* progress)
     : m_progress(progress), m_orientation(orientation)
 {
+    // cairo compresses every page through a new zlib stream of some 256 KB. Left to itself, the
+    // allocator gives that memory back to the system after each page and faults it in again for
+    // the next, which costs more than drawing the page: it keeps a few megabytes instead.
+    mallopt(M_TOP_PAD, kHeapTopPad);
     const bool landscape = orientation == wxLANDSCAPE;
     m_surface.reset(cairo_pdf_surface_create_for_stream(AppendToString, &m_cairoPdf,
                                                         ToPoints(landscape ? kA4LongMm : kA4ShortMm),
@@ -883,10 +897,11 @@ Face& PdfMarkupDocument::Impl::FaceFor(const RunStyle& style)
     return *m_faces.back();
 }
 
-// However deep, a quarter of the line is left for the text.
+// However deep, half of the line is left for the text: enough for a file's name, size and date
+// side by side.
 double PdfMarkupDocument::Impl::IndentWidth(Face& face, size_t spaces)
 {
-    return std::min(static_cast<double>(spaces) * face.SpaceWidth(), ContentWidth() * 3 / 4);
+    return std::min(static_cast<double>(spaces) * face.SpaceWidth(), ContentWidth() / 2);
 }
 
 void PdfMarkupDocument::Impl::WriteXml(const wxString& markup, Role role)

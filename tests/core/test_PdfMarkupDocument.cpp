@@ -211,6 +211,29 @@ TEST(PdfMarkupDocument, WrapsLongLinesUnderTheirIndentation)
     EXPECT_GT(words.back().top, words[1].top + kLine - 0.2);
 }
 
+// However deep the entry, its name, size and date share one line, from at most half-way across.
+TEST(PdfMarkupDocument, KeepsDeepEntriesOnOneLine)
+{
+    const std::string deep(8 * 200, ' ');
+    const TempDir dir;
+    const std::vector<Word> words = Words(Render(dir, {
+        "<p align=\"left\"><font size=\"10\"><b>" + deep + "level199</b></font></p>",
+        "<p>" + deep + "\"f12.dat\",\t0,\t2026-12-17 05:50:31\n</p>",
+        "<p>" + deep + "\"f7.dat\",\t1234567,\t2026-12-17 05:50:31\n</p>",
+    }));
+    const Word heading = FindWord(words, "level199");
+    const Word first = FindWord(words, "\"f12.dat\",");
+    const Word second = FindWord(words, "\"f7.dat\",");
+    EXPECT_NEAR(heading.left, (kLeft + kRight) / 2, 0.5);
+    EXPECT_NEAR(first.left, heading.left, 0.01);
+    EXPECT_NEAR(FindWord(words, "0,").top, first.top, 0.01);
+    EXPECT_NEAR(FindWord(words, "1234567,").top, second.top, 0.01);
+    EXPECT_NEAR(FindWord(words, "0,").left, FindWord(words, "1234567,").left, 0.01);
+    EXPECT_NEAR(second.top - first.top, kLine, 0.2);
+    for (const Word& word : words)
+        EXPECT_LE(word.Right(), kRight + 0.5) << word.text;
+}
+
 TEST(PdfMarkupDocument, FlowsOverPagesOfTheChosenOrientation)
 {
     const struct
