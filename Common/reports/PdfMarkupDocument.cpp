@@ -1,11 +1,8 @@
 #include "Common/reports/PdfMarkupDocument.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,51 +10,23 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-// qpdf's own PointerHolder is not wanted: its interfaces in std::shared_ptr form only.
-#define POINTERHOLDER_TRANSITION 4
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <wx/defs.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include "Common/JobProgress.h"
-#include "Common/Utf8.h"
+#include "Common/reports/pdf/PdfFinishing.h"
+#include "Common/reports/pdf/PdfGlyphs.h"
+#include "Common/reports/pdf/PdfMarkupText.h"
+#include "Common/reports/pdf/PdfOwners.h"
+
+using namespace pdf_document;
 
 namespace {
 
-// A number as PDF content streams write it: a point for the decimals whatever the user's locale.
-std::string PdfNumber(double value, int decimals)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
-}
-
-// A number of a PDF object read with a point for the decimals whatever the user's locale (the
-// library's own conversion follows the locale).
-double PdfNumberValue(QPDFObjectHandle number)
-{
-    if (number.isInteger())
-        return static_cast<double>(number.getIntValue());
-    const std::string text = number.getRealValue();
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kA4ShortMm = 210.0;
 constexpr double kA4LongMm = 297.0;
 constexpr double kBottomMarginMm = 20.0;
@@ -66,541 +35,6 @@ constexpr double kFurnitureSizePt = 8;
 constexpr double kFurnitureBaselineMm = 10;
 constexpr guint16 kFurnitureGrey = 0x6666;
 constexpr int kHeapTopPad = 4 << 20;
-
-double ToPoints(double mm)
-{
-    return mm * kPointsPerMm;
-}
-
-double FromPango(int units)
-{
-    return static_cast<double>(units) / PANGO_SCALE;
-}
-
-// Owners for the C libraries' objects.
-template <typename T, void (*Release)(T*)>
-struct Releaser
-{
-    void operator()(T* object) const { Release(object); }
-};
-struct ObjectUnref
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_t, cairo_surface_destroy>>;
-using CairoPtr = std::unique_ptr<cairo_t, Releaser<cairo_t, cairo_destroy>>;
-using FontDescriptionPtr =
-    std::unique_ptr<PangoFontDescription, Releaser<PangoFontDescription, pango_font_description_free>>;
-using AttrListPtr = std::unique_ptr<PangoAttrList, Releaser<PangoAttrList, pango_attr_list_unref>>;
-using LayoutIterPtr = std::unique_ptr<PangoLayoutIter, Releaser<PangoLayoutIter, pango_layout_iter_free>>;
-
-// Characters a file name on Linux may hold but the document cannot: XML has no control
-// characters other than tab, line feed and carriage return, and the drawing library refuses the
-// noncharacters (U+FDD0 to U+FDEF, and the last two of every plane), after which it would draw
-// nothing more. Each is shown as its UTF-8 bytes, \xHH, as undecodable bytes of a name are.
-bool IsUnprintable(wxUniChar::value_type code)
-{
-    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0xFDD0 && code <= 0xFDEF) ||
-           (code & 0xFFFE) == 0xFFFE;
-}
-
-bool IsUnprintableChar(wxUniChar c)
-{
-    return IsUnprintable(c.GetValue());
-}
-
-wxString WithVisibleUnprintableCharacters(const wxString& markup)
-{
-    if (std::none_of(markup.begin(), markup.end(), IsUnprintableChar))
-        return markup;
-    wxString visible;
-    for (const wxUniChar c : markup) {
-        if (!IsUnprintableChar(c)) {
-            visible += c;
-            continue;
-        }
-        std::string bytes;
-        AppendCharacterEscape(bytes, c.GetValue());
-        visible += bytes;
-    }
-    return visible;
-}
-
-// Parses one fragment of mark-up under a root element of its own. Whitespace is kept: the
-// leading spaces of a text are part of its layout. The parser's own complaints are not shown;
-// the caller falls back to plain text.
-bool ParseFragment(const wxString& markup, wxXmlDocument& document)
-{
-    // The converted bytes belong to the string: it must outlive them.
-    const wxString wrapped = "<fragment>" + WithVisibleUnprintableCharacters(markup) + "</fragment>";
-    const wxScopedCharBuffer utf8 = wrapped.utf8_str();
-    wxMemoryInputStream input(utf8.data(), utf8.length());
-    wxLogNull quiet;
-    return document.Load(input, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
-}
-
-bool IsBlank(const wxString& text)
-{
-    return text.find_first_not_of(" \t\r\n") == wxString::npos;
-}
-
-bool IsText(const wxXmlNode& node)
-{
-    return node.GetType() == wxXML_TEXT_NODE || node.GetType() == wxXML_CDATA_SECTION_NODE;
-}
-
-// What a run of text looks like where it stands in the mark-up.
-struct RunStyle
-{
-    bool bold = false;
-    double sizePt = 10;
-    std::optional<PangoColor> colour;
-
-    bool operator==(const RunStyle& other) const
-    {
-        return bold == other.bold && sizePt == other.sizePt && colour.has_value() == other.colour.has_value() &&
-               (!colour || (colour->red == other.colour->red && colour->green == other.colour->green &&
-                            colour->blue == other.colour->blue));
-    }
-    bool operator!=(const RunStyle& other) const { return !(*this == other); }
-};
-
-// The text of one paragraph and the style of each of its runs, ready for Pango.
-struct ParagraphText
-{
-    struct Span
-    {
-        size_t start;
-        size_t end;
-        RunStyle style;
-    };
-
-    PangoAlignment alignment = PANGO_ALIGN_LEFT;
-    bool justify = false;
-    std::string text;
-    std::vector<Span> spans;
-
-    void Add(const wxString& piece, const RunStyle& style)
-    {
-        const wxScopedCharBuffer utf8 = piece.utf8_str();
-        Add(std::string_view(utf8.data(), utf8.length()), style);
-    }
-
-    void Add(std::string_view utf8, const RunStyle& style)
-    {
-        if (utf8.empty())
-            return;
-        const size_t start = text.size();
-        text.append(utf8);
-        spans.push_back({start, text.size(), style});
-    }
-
-    // The bytes [from, to) of the text, with their runs' styles.
-    ParagraphText Slice(size_t from, size_t to) const
-    {
-        ParagraphText slice;
-        slice.alignment = alignment;
-        slice.justify = justify;
-        slice.text = text.substr(from, to - from);
-        for (const Span& span : spans)
-            if (span.start < to && span.end > from)
-                slice.spans.push_back({std::max(span.start, from) - from, std::min(span.end, to) - from, span.style});
-        return slice;
-    }
-
-    // Alignment as the paragraph's align attribute gives it; anything else is left.
-    void Align(const wxString& align)
-    {
-        alignment = align == "center" ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT;
-        justify = align == "justify";
-    }
-
-    // The one style of all of the text, if it has one.
-    const RunStyle* SingleStyle() const
-    {
-        if (spans.empty())
-            return nullptr;
-        for (const Span& span : spans)
-            if (span.style != spans.front().style)
-                return nullptr;
-        return &spans.front().style;
-    }
-};
-
-void ApplyFontAttribute(const wxString& name, const wxString& value, RunStyle& style)
-{
-    if (name == "size") {
-        double size = 0;
-        if (value.ToCDouble(&size) && size > 0)
-            style.sizePt = size;
-    } else if (name == "color") {
-        PangoColor colour;
-        if (pango_color_parse(&colour, value.utf8_str().data()))
-            style.colour = colour;
-    }
-}
-
-RunStyle StyleOf(const wxXmlNode& element, RunStyle style)
-{
-    const wxString name = element.GetName();
-    if (name == "b") {
-        style.bold = true;
-    } else if (name == "font") {
-        if (element.HasAttribute("size"))
-            ApplyFontAttribute("size", element.GetAttribute("size"), style);
-        if (element.HasAttribute("color"))
-            ApplyFontAttribute("color", element.GetAttribute("color"), style);
-    }
-    return style;
-}
-
-// Text, line breaks, fonts and bold inside a paragraph. Elements the writer does not know keep
-// their text in the surrounding style.
-void AddInline(const wxXmlNode& node, const RunStyle& style, ParagraphText& paragraph)
-{
-    if (IsText(node)) {
-        paragraph.Add(node.GetContent(), style);
-    } else if (node.GetType() == wxXML_ELEMENT_NODE) {
-        if (node.GetName() == "br") {
-            paragraph.Add(std::string_view("\n"), style);
-            return;
-        }
-        const RunStyle inner = StyleOf(node, style);
-        for (const wxXmlNode* child = node.GetChildren(); child; child = child->GetNext())
-            AddInline(*child, inner, paragraph);
-    }
-}
-
-void CollectText(const wxXmlNode& node, wxString& text)
-{
-    if (IsText(node))
-        text += node.GetContent();
-    for (const wxXmlNode* child = node.GetChildren(); child; child = child->GetNext())
-        CollectText(*child, text);
-}
-
-// Reads the common paragraph without the XML parser: one <p> holding plain text in a nest of
-// <font> and <b>, perhaps ending in line breaks, with the predefined entities only. Everything
-// else (and anything the parser would refuse) returns false and goes to the parser.
-class SimpleParagraphScanner
-{
-public:
-    SimpleParagraphScanner(const wxString& markup, const RunStyle& base)
-        : m_at(markup.wc_str()), m_end(m_at + markup.length()), m_style(base)
-    {
-    }
-
-    bool Scan(ParagraphText& paragraph)
-    {
-        if (!Take(L"<p"))
-            return false;
-        if (Take(L" align=\"")) {
-            wxString align;
-            if (!Value(align))
-                return false;
-            paragraph.Align(align);
-        }
-        if (!Take(L">"))
-            return false;
-        std::vector<const wchar_t*> closers{L"</p>"};
-        for (;;) {
-            if (Take(L"<b>")) {
-                m_style.bold = true;
-                closers.push_back(L"</b>");
-            } else if (Take(L"<font ")) {
-                const wchar_t* nameStart = m_at;
-                while (m_at < m_end && *m_at >= 'a' && *m_at <= 'z')
-                    ++m_at;
-                const wxString name(nameStart, m_at - nameStart);
-                wxString value;
-                if (!Take(L"=\"") || !Value(value) || !Take(L">"))
-                    return false;
-                ApplyFontAttribute(name, value, m_style);
-                closers.push_back(L"</font>");
-            } else {
-                break;
-            }
-        }
-        std::string text;
-        if (!Text(text))
-            return false;
-        while (Take(L"<br />"))
-            text += '\n';
-        for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer)
-            if (!Take(*closer))
-                return false;
-        if (m_at != m_end)
-            return false;
-        paragraph.Add(std::string_view(text), m_style);
-        return true;
-    }
-
-private:
-    bool Take(const wchar_t* literal)
-    {
-        const wchar_t* at = m_at;
-        for (; *literal; ++literal, ++at)
-            if (at == m_end || *at != *literal)
-                return false;
-        m_at = at;
-        return true;
-    }
-
-    // An attribute value up to its closing quote.
-    bool Value(wxString& value)
-    {
-        const wchar_t* start = m_at;
-        while (m_at < m_end && *m_at != '"') {
-            if (*m_at == '&' || *m_at == '<')
-                return false;
-            ++m_at;
-        }
-        if (m_at == m_end)
-            return false;
-        value.assign(start, m_at - start);
-        ++m_at;
-        return true;
-    }
-
-    bool Text(std::string& text)
-    {
-        static const struct
-        {
-            const wchar_t* name;
-            char character;
-        } kEntities[] = {{L"&amp;", '&'}, {L"&lt;", '<'}, {L"&gt;", '>'}, {L"&quot;", '"'}, {L"&apos;", '\''}};
-        text.reserve(static_cast<size_t>(m_end - m_at));
-        while (m_at < m_end && *m_at != '<') {
-            const char32_t c = static_cast<char32_t>(*m_at);
-            // Deep entries begin with thousands of indenting spaces.
-            if (c == ' ') {
-                const wchar_t* const spaces = m_at;
-                while (m_at < m_end && *m_at == ' ')
-                    ++m_at;
-                text.append(static_cast<size_t>(m_at - spaces), ' ');
-                continue;
-            }
-            if (c == '&') {
-                bool known = false;
-                for (const auto& entity : kEntities) {
-                    if (Take(entity.name)) {
-                        text += entity.character;
-                        known = true;
-                        break;
-                    }
-                }
-                if (!known)
-                    return false;
-                continue;
-            }
-            // XML turns carriage returns into line feeds, and refuses "]]>" and surrogates.
-            if (c == '\r' || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-                return false;
-            if (c == '>' && m_at - 2 >= m_start && m_at[-1] == ']' && m_at[-2] == ']')
-                return false;
-            if (IsUnprintable(c))
-                AppendCharacterEscape(text, c);
-            else
-                AppendUtf8(text, c);
-            ++m_at;
-        }
-        return true;
-    }
-
-    const wchar_t* m_at;
-    const wchar_t* m_end;
-    const wchar_t* m_start = m_at;
-    RunStyle m_style;
-};
-
-// Pango's view of one character in a face, kept so that common lines are drawn without a layout.
-struct GlyphInfo
-{
-    enum State : signed char { Unknown, Fast, Slow };
-    State state = Unknown;
-    PangoGlyph glyph = 0;
-    double advance = 0;
-};
-
-// Characters that are drawn glyph by glyph when the face has them: Latin, without the controls,
-// the soft hyphen and anything that needs shaping, another direction or another face.
-constexpr char32_t kFastLimit = 0x250;
-bool MayBeFast(char32_t code)
-{
-    return code < kFastLimit && code >= 0x20 && !(code >= 0x7F && code < 0xA0) && code != 0xAD;
-}
-
-// One font at one size: the glyphs and advances of its Latin characters, and the height and
-// baseline of a line set in it, all as a Pango layout gives them.
-class Face
-{
-public:
-    Face(PangoContext* context, const wxString& family, const RunStyle& style)
-        : m_context(context), m_family(family), m_bold(style.bold), m_sizePt(style.sizePt)
-    {
-        const ObjectPtr<PangoLayout> layout(NewLayout("Ag"));
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
-        if (line && line->runs) {
-            const PangoGlyphItem* run = static_cast<const PangoGlyphItem*>(line->runs->data);
-            m_font.reset(PANGO_FONT(g_object_ref(run->item->analysis.font)));
-            m_scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(m_font.get()));
-        }
-        const LayoutIterPtr iter(pango_layout_get_iter(layout.get()));
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
-        m_natural = FromPango(logical.height);
-        m_ascent = FromPango(pango_layout_iter_get_baseline(iter.get()) - logical.y);
-    }
-
-    bool Matches(const wxString& family, const RunStyle& style) const
-    {
-        return m_bold == style.bold && m_sizePt == style.sizePt && m_family == family;
-    }
-
-    const GlyphInfo& Glyph(char32_t code)
-    {
-        GlyphInfo& info = m_glyphs[code];
-        if (info.state == GlyphInfo::Unknown) {
-            info.state = GlyphInfo::Slow;
-            std::string text;
-            AppendUtf8(text, code);
-            const ObjectPtr<PangoLayout> layout(NewLayout(text));
-            PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
-            if (m_scaled && line && line->runs && !line->runs->next) {
-                const PangoGlyphItem* run = static_cast<const PangoGlyphItem*>(line->runs->data);
-                const PangoGlyphInfo& glyph = run->glyphs->glyphs[0];
-                // An empty glyph (a space some faces draw as nothing) only moves on.
-                if (run->glyphs->num_glyphs == 1 && run->item->analysis.font == m_font.get() &&
-                    (glyph.glyph == PANGO_GLYPH_EMPTY || !(glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG)) &&
-                    glyph.glyph != 0) {
-                    info.state = GlyphInfo::Fast;
-                    info.glyph = glyph.glyph;
-                    info.advance = FromPango(glyph.geometry.width);
-                }
-            }
-        }
-        return info;
-    }
-
-    // The width of a text drawn glyph by glyph, or nothing when it cannot be.
-    std::optional<double> FastWidth(std::string_view utf8)
-    {
-        double width = 0;
-        for (size_t i = 0; i < utf8.size();) {
-            const char32_t code = DecodeFast(utf8, i);
-            if (!MayBeFast(code))
-                return std::nullopt;
-            const GlyphInfo& info = Glyph(code);
-            if (info.state != GlyphInfo::Fast)
-                return std::nullopt;
-            width += info.advance;
-        }
-        return width;
-    }
-
-    // The characters of fast text are below U+0250: one or two bytes each. Anything else comes
-    // back as a code that is not fast.
-    static char32_t DecodeFast(std::string_view utf8, size_t& i)
-    {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            ++i;
-            return lead;
-        }
-        if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            const char32_t code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            i += 2;
-            return code;
-        }
-        ++i;
-        return kFastLimit;
-    }
-
-    double SpaceWidth() { return Glyph(' ').advance; }
-    cairo_scaled_font_t* ScaledFont() const { return m_scaled; }
-    double Natural() const { return m_natural; }
-    double Ascent() const { return m_ascent; }
-
-private:
-    PangoLayout* NewLayout(const std::string& text) const
-    {
-        PangoLayout* layout = pango_layout_new(m_context);
-        const FontDescriptionPtr font(pango_font_description_new());
-        pango_font_description_set_family(font.get(), m_family.utf8_str().data());
-        pango_font_description_set_weight(font.get(), m_bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_size(font.get(), static_cast<int>(m_sizePt * PANGO_SCALE));
-        pango_layout_set_font_description(layout, font.get());
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-        return layout;
-    }
-
-    PangoContext* m_context;
-    wxString m_family;
-    bool m_bold;
-    double m_sizePt;
-    ObjectPtr<PangoFont> m_font;
-    cairo_scaled_font_t* m_scaled = nullptr; // belongs to m_font
-    double m_natural = 0;
-    double m_ascent = 0;
-    std::array<GlyphInfo, kFastLimit> m_glyphs{};
-};
-
-// Fast text waiting to be drawn: consecutive pieces in one face and colour become one call to
-// cairo, which keeps the text of each glyph so that the PDF's text can be copied and searched.
-class GlyphBatch
-{
-public:
-    explicit GlyphBatch(cairo_t* cairo) : m_cairo(cairo) {}
-
-    void Add(Face& face, const std::optional<PangoColor>& colour, double x, double baseline, std::string_view utf8)
-    {
-        const RunStyle colourOnly{false, 0, colour};
-        if (&face != m_face || colourOnly != m_colour)
-            Flush();
-        m_face = &face;
-        m_colour = colourOnly;
-        for (size_t i = 0; i < utf8.size();) {
-            const size_t start = i;
-            const GlyphInfo& info = face.Glyph(Face::DecodeFast(utf8, i));
-            const bool empty = info.glyph == PANGO_GLYPH_EMPTY;
-            if (!empty)
-                m_glyphs.push_back({info.glyph, x, baseline});
-            m_clusters.push_back({static_cast<int>(i - start), empty ? 0 : 1});
-            x += info.advance;
-        }
-        m_text.append(utf8);
-    }
-
-    void Flush()
-    {
-        if (m_glyphs.empty() || !m_cairo)
-            return;
-        cairo_save(m_cairo);
-        cairo_set_scaled_font(m_cairo, m_face->ScaledFont());
-        if (m_colour.colour)
-            cairo_set_source_rgb(m_cairo, m_colour.colour->red / 65535.0, m_colour.colour->green / 65535.0,
-                                 m_colour.colour->blue / 65535.0);
-        else
-            cairo_set_source_rgb(m_cairo, 0, 0, 0);
-        cairo_show_text_glyphs(m_cairo, m_text.data(), static_cast<int>(m_text.size()), m_glyphs.data(),
-                               static_cast<int>(m_glyphs.size()), m_clusters.data(),
-                               static_cast<int>(m_clusters.size()), cairo_text_cluster_flags_t(0));
-        cairo_restore(m_cairo);
-        m_glyphs.clear();
-        m_clusters.clear();
-        m_text.clear();
-    }
-
-private:
-    cairo_t* m_cairo;
-    Face* m_face = nullptr;
-    RunStyle m_colour;
-    std::vector<cairo_glyph_t> m_glyphs;
-    std::vector<cairo_text_cluster_t> m_clusters;
-    std::string m_text;
-};
 
 // One piece of a line: fast text in a face, or a line Pango has laid out.
 struct LinePart
@@ -663,31 +97,6 @@ struct Table
     }
 };
 
-struct Cancelled : std::exception
-{
-};
-
-// Writes the whole file in one go. A file this call created or truncated is removed again when
-// any step fails; only regular files are removed (the path may name a device).
-bool WriteWholeFile(const wxString& path, const Buffer& bytes)
-{
-    const wxCharBuffer fileName = path.fn_str();
-    if (path.empty() || !fileName.data() || fileName.length() == 0)
-        return false;
-    std::FILE* file = std::fopen(fileName.data(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes.getBuffer(), 1, bytes.getSize(), file) == bytes.getSize();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        struct stat status;
-        if (::stat(fileName.data(), &status) == 0 && S_ISREG(status.st_mode))
-            ::unlink(fileName.data());
-    }
-    return written;
-}
-
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
 {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -742,9 +151,8 @@ private:
     double PageWidth() const;
     double ContentWidth() const;
     const Buffer* FinishedPdf();
-    std::optional<std::string> FooterPdf();
-    void NumberPages(QPDF& document, std::vector<QPDFPageObjectHelper>& pages, const std::string& footer);
-    std::shared_ptr<Buffer> Finish(const std::string& pdf, const std::optional<std::string>& footer);
+    std::optional<std::string> PageNumberFontPdf();
+    Finishing FinishingSteps();
 
     JobProgress* m_progress;
     bool m_cancelled = false;
@@ -912,44 +320,19 @@ void PdfMarkupDocument::Impl::WriteXml(const wxString& markup, Role role)
     if (markup.empty())
         return;
     ParagraphText simple;
-    if (SimpleParagraphScanner(markup, style).Scan(simple)) {
+    if (ReadSimpleParagraph(markup, style, simple)) {
         Place(simple, role);
         return;
     }
-    wxXmlDocument document;
-    if (!ParseFragment(markup, document)) {
-        ParagraphText plain;
-        plain.Add(WithVisibleUnprintableCharacters(markup), style);
-        Place(plain, Role::Body);
-        return;
-    }
-    // Paragraphs stand on their own; anything between them is gathered into a left-aligned
-    // paragraph of its own. Whitespace between paragraphs is not content.
-    ParagraphText loose;
-    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
-        if (node->GetType() == wxXML_ELEMENT_NODE && node->GetName() == "p") {
-            Place(loose, Role::Body);
-            loose = ParagraphText();
-            ParagraphText paragraph;
-            paragraph.Align(node->GetAttribute("align"));
-            AddInline(*node, style, paragraph);
-            Place(paragraph, role);
-        } else if (!(IsText(*node) && IsBlank(node->GetContent()))) {
-            AddInline(*node, style, loose);
-        }
-    }
-    Place(loose, Role::Body);
+    for (const MarkupParagraph& paragraph : ReadParagraphs(markup, style))
+        Place(paragraph.text, paragraph.marked ? role : Role::Body);
 }
 
 ObjectPtr<PangoLayout> PdfMarkupDocument::Impl::NewLayout(const ParagraphText& paragraph, double width) const
 {
     ObjectPtr<PangoLayout> layout(pango_layout_new(m_pango.get()));
     // The layout's own font sets the tab stops and the height of an empty paragraph.
-    const FontDescriptionPtr font(pango_font_description_new());
-    pango_font_description_set_family(font.get(), m_fontFamily.utf8_str().data());
-    pango_font_description_set_weight(font.get(), m_fontBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_size(font.get(), static_cast<int>(m_fontSizePt * PANGO_SCALE));
-    pango_layout_set_font_description(layout.get(), font.get());
+    pango_layout_set_font_description(layout.get(), FontDescription(m_fontFamily, m_fontBold, m_fontSizePt).get());
 
     pango_layout_set_width(layout.get(), width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
@@ -1326,7 +709,7 @@ void PdfMarkupDocument::Impl::DrawFurniture(GlyphBatch& batch, cairo_t* cairo, c
 }
 
 // A page that shows every character a page number can need, so that its font holds their glyphs.
-std::optional<std::string> PdfMarkupDocument::Impl::FooterPdf()
+std::optional<std::string> PdfMarkupDocument::Impl::PageNumberFontPdf()
 {
     std::string characters = "0123456789";
     for (const char c : m_pageNumberFormat.utf8_string())
@@ -1347,103 +730,24 @@ std::optional<std::string> PdfMarkupDocument::Impl::FooterPdf()
     return pdf;
 }
 
-// Writes "Page N of M" at the foot of every page in the font of the footer document's page: a
-// simple font in the standard Latin encoding, where a character's code is its own. Pages stay
-// unnumbered if the font is not of that kind.
-void PdfMarkupDocument::Impl::NumberPages(QPDF& document, std::vector<QPDFPageObjectHelper>& pages,
-                                          const std::string& footer)
+Finishing PdfMarkupDocument::Impl::FinishingSteps()
 {
-    QPDF footerDocument;
-    footerDocument.setSuppressWarnings(true);
-    footerDocument.processMemoryFile("footer", footer.data(), footer.size());
-    std::vector<QPDFPageObjectHelper> footerPages = QPDFPageDocumentHelper(footerDocument).getAllPages();
-    if (footerPages.empty())
-        return;
-    QPDFObjectHandle fonts = footerPages.front().getObjectHandle().getKey("/Resources").getKey("/Font");
-    if (!fonts.isDictionary() || fonts.getKeys().size() != 1)
-        return;
-    QPDFObjectHandle font = fonts.getKey(*fonts.getKeys().begin());
-    QPDFObjectHandle widths = font.getKey("/Widths");
-    if (!font.getKey("/Encoding").isNameAndEquals("/WinAnsiEncoding") || !widths.isArray() ||
-        !font.getKey("/FirstChar").isInteger())
-        return;
-    const long long firstChar = font.getKey("/FirstChar").getIntValue();
-    font = document.copyForeignObject(font);
-
-    const std::string fontName = "/DirscribePageNumber";
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (!KeepGoing())
-            throw Cancelled();
-        const std::string number =
-            wxString::Format(m_pageNumberFormat, static_cast<int>(i + 1), static_cast<int>(pages.size())).utf8_string();
-        double width = 0;
-        std::string shown;
-        for (const char c : number) {
-            QPDFObjectHandle glyphWidth = widths.getArrayItem(static_cast<int>(static_cast<unsigned char>(c) - firstChar));
-            const double advance = glyphWidth.isNumber() ? PdfNumberValue(glyphWidth) : 0;
-            if (!glyphWidth.isNumber() || (c != ' ' && advance == 0))
-                return;
-            width += advance * kFurnitureSizePt / 1000;
-            if (c == '(' || c == ')' || c == '\\')
-                shown += '\\';
-            shown += c;
+    Finishing finishing;
+    finishing.fitFirstPageInOneColumn = m_displayMode;
+    finishing.language = m_language;
+    finishing.keepGoing = [this] { return KeepGoing(); };
+    if (!m_pageNumberFormat.empty()) {
+        if (std::optional<std::string> font = PageNumberFontPdf()) {
+            PageNumbers numbers;
+            numbers.format = m_pageNumberFormat;
+            numbers.fontPdf = std::move(*font);
+            numbers.sizePt = kFurnitureSizePt;
+            numbers.grey = kFurnitureGrey / 65535.0;
+            numbers.baselinePt = ToPoints(kFurnitureBaselineMm);
+            finishing.pageNumbers = std::move(numbers);
         }
-        QPDFObjectHandle resources = pages[i].getAttribute("/Resources", true);
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            pages[i].getObjectHandle().replaceKey("/Resources", resources);
-        }
-        if (!resources.getKey("/Font").isDictionary())
-            resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
-        resources.getKey("/Font").replaceKey(fontName, font);
-        QPDFObjectHandle box = pages[i].getMediaBox();
-        const double pageWidth = box.isRectangle() ? PdfNumberValue(box.getArrayItem(2)) : PageWidth();
-        const std::string drawing = "q " + PdfNumber(kFurnitureGrey / 65535.0, 3) + " g BT " + fontName + " " +
-                                    PdfNumber(kFurnitureSizePt, 2) + " Tf " + PdfNumber((pageWidth - width) / 2, 2) +
-                                    " " + PdfNumber(ToPoints(kFurnitureBaselineMm), 2) + " Td (" + shown +
-                                    ") Tj ET Q\n";
-        // Drawn before the page's own drawing, which may leave its transformation behind.
-        pages[i].addPageContents(QPDFObjectHandle::newStream(&document, drawing), true);
     }
-}
-
-// The finished PDF: the page numbers laid over the pages, the display mode and language in the
-// catalog. Nothing when qpdf cannot read or write it, or when the progress says no.
-std::shared_ptr<Buffer> PdfMarkupDocument::Impl::Finish(const std::string& pdf,
-                                                           const std::optional<std::string>& footer)
-{
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("report", pdf.data(), pdf.size());
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-        if (footer)
-            NumberPages(document, pages, *footer);
-        QPDFObjectHandle catalog = document.getRoot();
-        if (m_displayMode) {
-            catalog.replaceKey("/PageLayout", QPDFObjectHandle::newName("/OneColumn"));
-            if (!pages.empty()) {
-                QPDFObjectHandle openAction = QPDFObjectHandle::newArray();
-                openAction.appendItem(pages.front().getObjectHandle());
-                openAction.appendItem(QPDFObjectHandle::newName("/Fit"));
-                catalog.replaceKey("/OpenAction", openAction);
-            }
-        }
-        if (!m_language.empty())
-            catalog.replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(m_language));
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        // Streams cairo compressed are copied as they are.
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>([this](int) {
-            if (!KeepGoing())
-                throw Cancelled();
-        }));
-        writer.write();
-        return writer.getBufferSharedPointer();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return finishing;
 }
 
 const Buffer* PdfMarkupDocument::Impl::FinishedPdf()
@@ -1463,11 +767,7 @@ const Buffer* PdfMarkupDocument::Impl::FinishedPdf()
         m_cairo.reset();
         cairo_surface_finish(m_surface.get());
         if (!m_cancelled && drawn && cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS) {
-            std::optional<std::string> footer;
-            if (!m_pageNumberFormat.empty())
-                footer = FooterPdf();
-            if (!m_cancelled)
-                m_finishedPdf = Finish(m_cairoPdf, footer);
+            m_finishedPdf = FinishPdf(m_cairoPdf, FinishingSteps());
         }
         m_cairoPdf = std::string();
     }
@@ -1477,7 +777,7 @@ const Buffer* PdfMarkupDocument::Impl::FinishedPdf()
 bool PdfMarkupDocument::Impl::SaveAsFile(const wxString& path)
 {
     const Buffer* pdf = FinishedPdf();
-    return pdf && pdf->getSize() > 0 && WriteWholeFile(path, *pdf);
+    return pdf && WriteWholeFile(path, *pdf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1561,10 +861,5 @@ bool PdfMarkupDocument::SaveAsFile(const wxString& path)
 
 wxString PdfMarkupDocument::PlainText(const wxString& markup)
 {
-    wxXmlDocument document;
-    if (!ParseFragment(markup, document))
-        return markup;
-    wxString text;
-    CollectText(*document.GetRoot(), text);
-    return text;
+    return PlainTextOf(markup);
 }

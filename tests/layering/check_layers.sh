@@ -8,7 +8,7 @@ shift
 cd "$top" || exit 2
 
 # The core: the text and path services, the report documents, the listing engine and the job.
-core_files=$(ls Common/*.h Common/*.cpp Common/reports/* app/listing/*)
+core_files=$(ls Common/*.h Common/*.cpp; find Common/reports app/listing -type f)
 
 # Toolkit headers the core may use: the base and XML libraries only.
 allowed_wx='^wx/(arrstr|cmdline|datetime|defs|dir|ffile|file|filefn|filename|init|intl|log|mstream|stdpaths|stopwatch|strconv|string|tokenzr|utils|xml/xml)\.h$'
