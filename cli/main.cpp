@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/datetime.h>
 #include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -204,7 +205,8 @@ int Run(const ListOptions& options)
     const ListingRequest request = RequestFor(options);
     CommandLineQuestions questions(options);
     TerminalProgress progress(!options.quiet && isatty(STDERR_FILENO));
-    const ListingOutcome outcome = RunListingJob(request, questions, &progress);
+    // Milliseconds: the job's default clock reads whole seconds, which would report most jobs as 0.0 s.
+    const ListingOutcome outcome = RunListingJob(request, questions, &progress, [] { return wxDateTime::UNow(); });
     progress.Clear();
 
     for (const wxString& problem : outcome.problems)
