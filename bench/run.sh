@@ -35,11 +35,13 @@ wall() { # seconds of a command's run, its output dropped
   awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f\n", e - s }'
 }
 declare -A stats
-job() { # name start output
+job() { # name start output; leaves the run's cost per file in us in last_per_file
   "$bench" "$2" "$3" > "$out/stats"
   stats[$1]=$(cat "$out/stats")
   keep "$1" "$(awk '/^seconds/ {print $2}' "$out/stats")"
+  last_per_file=$(awk '$1 == "seconds" {s = $2} $1 == "files" {n = $2} END { printf "%.2f", n ? s / n * 1e6 : 0 }' "$out/stats")
 }
+per_file_ratios=()
 
 tools() { # tag root
   keep "find$1" "$(wall find "$2" -type f -printf '%s\n')"
@@ -54,11 +56,19 @@ for _ in $(seq "$rounds"); do
   job csv "$tree" "$out/list.csv"
   job txt "$tree" "$out/list.txt"
   job html "$tree" "$out/list.html"
-  [ "$pdf" = 0 ] || job pdf "$tree" "$out/list.pdf"
   if [ "$deep" != 0 ]; then
     tools "_deep" "$deep_tree"
     job csv_deep "$deep_tree" "$out/deep.csv"
-    [ "$pdf" = 0 ] || job pdf_deep "$deep_tree" "$out/deep.pdf"
+  fi
+  if [ "$pdf" != 0 ]; then
+    job pdf "$tree" "$out/list.pdf"
+    if [ "$deep" != 0 ]; then
+      # Right after the shallow one, so that both meet the machine in the same state: their
+      # costs per file are compared round by round as well.
+      shallow_per_file=$last_per_file
+      job pdf_deep "$deep_tree" "$out/deep.pdf"
+      per_file_ratios+=("$(awk -v d="$last_per_file" -v s="$shallow_per_file" 'BEGIN { printf "%.2f", d / s }')")
+    fi
   fi
 done
 
@@ -95,5 +105,7 @@ if [ "$pdf" != 0 ] && [ "$deep" != 0 ]; then
   per_file() { awk -v s="${best[$1]}" -v n="$(field "$1" files)" 'BEGIN { printf "%.1f", s / n * 1e6 }'; }
   echo "== PDF per file: $(per_file pdf) us shallow, $(per_file pdf_deep) us deep," \
     "$(awk -v a="$(per_file pdf_deep)" -v b="$(per_file pdf)" 'BEGIN { printf "%.2fx", a / b }') =="
+  echo "   deep against shallow round by round: ${per_file_ratios[*]}," \
+    "median $(printf '%s\n' "${per_file_ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')x"
 fi
 rm -rf "$out"
