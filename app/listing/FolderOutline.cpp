@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Common/JobProgress.h"
-#include "Common/twxFileCommon.h"
 #include "app/listing/FileFacts.h"
 #include "app/listing/FoundFiles.h"
 
@@ -42,39 +41,6 @@ void OutlineRenderer::HeadingBytes(int level, std::string_view folderName)
 void OutlineRenderer::EntryBytes(int level, std::string_view entryText)
 {
     Entry(level, wxString::FromUTF8(entryText.data(), entryText.size()));
-}
-
-void WalkFolderOutline(const wxString& startFolder, const std::vector<std::string>& sortedRecordLines,
-                       OutlineRenderer& renderer, JobProgress* progress)
-{
-    const size_t startDepth = FolderComponents(startFolder).size();
-    wxString previousFolder = startFolder;
-    std::vector<wxString> previousComponents = FolderComponents(startFolder);
-
-    for (const std::string& line : sortedRecordLines) {
-        if (renderer.InError() || (progress && !progress->NextEntry()))
-            return;
-        wxString entry = wxString::FromUTF8(line.data(), line.size());
-        const wxString folder = twFileCommon::NextToken(entry, ',');
-
-        if (folder != previousFolder) {
-            std::vector<wxString> components = FolderComponents(folder);
-            size_t firstDiffering = startDepth;
-            while (firstDiffering < previousComponents.size() && firstDiffering < components.size() &&
-                   components[firstDiffering] == previousComponents[firstDiffering])
-                ++firstDiffering;
-            for (size_t level = firstDiffering; level < components.size(); ++level) {
-                if (renderer.InError())
-                    break;
-                renderer.Heading(static_cast<int>(level - startDepth + 1), components[level]);
-            }
-            previousComponents = std::move(components);
-            previousFolder = folder;
-        }
-        // A folder above the start folder (only in a hand-made list) is shown at the first level.
-        renderer.Entry(static_cast<int>(std::max<size_t>(previousComponents.size() + 1, startDepth + 1) - startDepth),
-                       entry);
-    }
 }
 
 void WalkFolderOutline(const wxString& startFolder, const FoundFiles& found, OutlineRenderer& renderer,

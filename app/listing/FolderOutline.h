@@ -1,9 +1,7 @@
 #ifndef FOLDEROUTLINE_H
 #define FOLDEROUTLINE_H
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include <wx/string.h>
 
@@ -29,17 +27,12 @@ public:
     virtual void EntryBytes(int level, std::string_view entryText);
 };
 
-// Turns record lines, in their given order, into headings and entries relative to the start
-// folder: a folder gets headings from the first level at which it departs from the previous
-// line's folder.
-// progress, when given, counts the entries written and may stop the walk.
-void WalkFolderOutline(const wxString& startFolder, const std::vector<std::string>& sortedRecordLines,
-                       OutlineRenderer& renderer, JobProgress* progress = nullptr);
-
-// The outline of found files, each folder headed once: folders in the order of their paths
-// compared name by name (a parent before its sub-folders, sibling names byte by byte), a
-// folder's own files under its heading before its sub-folders, and within a folder the order of
-// the record lines. Names are shown as the outline view shows them (NativeNames.h).
+// The outline of found files relative to the start folder, each folder headed once, with
+// headings from the first level at which a folder departs from the one before: folders in the
+// order of their paths compared name by name (a parent before its sub-folders, sibling names
+// byte by byte), a folder's own files under its heading before its sub-folders, and within a
+// folder the order of the record lines. Names are shown as the outline view shows them
+// (NativeNames.h). progress, when given, counts the entries written and may stop the walk.
 void WalkFolderOutline(const wxString& startFolder, const FoundFiles& found, OutlineRenderer& renderer,
                        JobProgress* progress = nullptr);
 

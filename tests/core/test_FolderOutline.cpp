@@ -25,14 +25,21 @@ public:
     bool InError() const override { return events.size() >= failAfter; }
 };
 
-std::string Line(const std::string& folder, const std::string& name)
-{
-    return "\"" + folder + "\",\"" + name + "\",\t1,\t2023-11-14 22:13:20\n";
-}
-
 std::string Entry(int level, const std::string& name)
 {
-    return "E" + std::to_string(level) + " \"" + name + "\",\t1,\t2023-11-14 22:13:20\n";
+    return "E" + std::to_string(level) + " \"" + name + "\",\t????,\t????\n";
+}
+
+// The walk of the given file paths.
+std::vector<std::string> Walk(const std::string& start, const std::vector<std::string>& paths, size_t failAfter = SIZE_MAX)
+{
+    wxArrayString found;
+    for (const std::string& path : paths)
+        found.Add(wxString::FromUTF8(path));
+    RecordingOutline outline;
+    outline.failAfter = failAfter;
+    WalkFolderOutline(wxString::FromUTF8(start), FoundFiles::FromPaths(found), outline);
+    return outline.events;
 }
 
 TEST(FolderOutline, HeadingsFromTheFirstLevelAFolderDepartsAt)
@@ -41,42 +48,30 @@ TEST(FolderOutline, HeadingsFromTheFirstLevelAFolderDepartsAt)
     {
         const char* what;
         std::string start;
-        std::vector<std::pair<std::string, std::string>> files; // folder, name; already sorted
+        std::vector<std::string> paths;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"files only in the start folder", "/S", {{"/S", "a"}, {"/S", "b"}}, {Entry(1, "a"), Entry(1, "b")}},
-        {"a folder whose parent has no files", "/S", {{"/S/p/q", "x"}}, {"H1 p", "H2 q", Entry(3, "x")}},
-        {"from a/x to b/x", "/S", {{"/S/a/x", "1"}, {"/S/b/x", "2"}},
+        {"files only in the start folder", "/S", {"/S/a", "/S/b"}, {Entry(1, "a"), Entry(1, "b")}},
+        {"a folder whose parent has no files", "/S", {"/S/p/q/x"}, {"H1 p", "H2 q", Entry(3, "x")}},
+        {"from a/x to b/x", "/S", {"/S/a/x/1", "/S/b/x/2"},
          {"H1 a", "H2 x", Entry(3, "1"), "H1 b", "H2 x", Entry(3, "2")}},
-        {"from a/b to a/c", "/S", {{"/S/a/b", "1"}, {"/S/a/c", "2"}},
-         {"H1 a", "H2 b", Entry(3, "1"), "H2 c", Entry(3, "2")}},
-        {"from deep back up", "/S", {{"/S/a/b", "1"}, {"/S/c", "2"}},
-         {"H1 a", "H2 b", Entry(3, "1"), "H1 c", Entry(2, "2")}},
-        {"back to the start folder", "/S", {{"/S/a", "1"}, {"/S", "2"}}, {"H1 a", Entry(2, "1"), Entry(1, "2")}},
-        {"a folder not continued in sort order", "/S", {{"/S/A", "1"}, {"/S/A-x", "2"}, {"/S/A/B", "3"}},
-         {"H1 A", Entry(2, "1"), "H1 A-x", Entry(2, "2"), "H1 A", "H2 B", Entry(3, "3")}},
-        {"the root as start folder", "/", {{"/", "r"}, {"/etc", "e"}}, {Entry(1, "r"), "H1 etc", Entry(2, "e")}},
-        {"a start folder with a trailing separator", "/S/", {{"/S", "a"}, {"/S/t", "b"}},
-         {Entry(1, "a"), "H1 t", Entry(2, "b")}},
+        {"from a/b to a/c", "/S", {"/S/a/b/1", "/S/a/c/2"}, {"H1 a", "H2 b", Entry(3, "1"), "H2 c", Entry(3, "2")}},
+        {"from deep back up", "/S", {"/S/a/b/1", "/S/c/2"}, {"H1 a", "H2 b", Entry(3, "1"), "H1 c", Entry(2, "2")}},
+        {"the start folder's own files first", "/S", {"/S/a/1", "/S/2"}, {Entry(1, "2"), "H1 a", Entry(2, "1")}},
+        {"the root as start folder", "/", {"/r", "/etc/e"}, {Entry(1, "r"), "H1 etc", Entry(2, "e")}},
+        {"a start folder with a trailing separator", "/S/", {"/S/a", "/S/t/b"}, {Entry(1, "a"), "H1 t", Entry(2, "b")}},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> lines;
-        for (const auto& [folder, name] : c.files)
-            lines.push_back(Line(folder, name));
-        RecordingOutline outline;
-        WalkFolderOutline(wxString::FromUTF8(c.start), lines, outline);
-        EXPECT_EQ(outline.events, c.events) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Walk(c.start, c.paths), c.events) << c.what;
 }
 
 TEST(FolderOutline, StopsOnceTheFileIsInError)
 {
-    RecordingOutline outline;
-    outline.failAfter = 1; // the first heading fails
-    WalkFolderOutline("/S", {Line("/S/p/q", "x"), Line("/S/p/q", "y")}, outline);
-    // The failing heading still gets its entry; nothing follows it.
-    EXPECT_EQ(outline.events, (std::vector<std::string>{"H1 p", Entry(3, "x")}));
+    // The first heading fails: nothing follows it.
+    EXPECT_EQ(Walk("/S", {"/S/p/q/x", "/S/p/q/y"}, 1), (std::vector<std::string>{"H1 p"}));
+    // The first entry fails: nothing follows it.
+    EXPECT_EQ(Walk("/S", {"/S/x", "/S/y", "/S/p/z"}, 1), (std::vector<std::string>{Entry(1, "x")}));
 }
 
 // Found files are walked with folders compared name by name: "b-x" sorts after "b" and all that
